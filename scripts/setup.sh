@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Shared set-up of ./run and ./test: install missing Debian packages, configure and build.
+# Sourced, not run: defines ensure_packages and build_tree.
+set -euo pipefail
+
+GRIMZY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+missing_packages() {
+    local pkg
+    grep -v '^\s*#' "$GRIMZY_ROOT/packages.txt" | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' |
+        while read -r pkg; do
+            dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || echo "$pkg"
+        done
+}
+
+ensure_packages() {
+    local missing
+    missing=$(missing_packages | tr '\n' ' ')
+    [ -z "${missing// /}" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Run this once, then start again:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+        exit 1
+    fi
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+}
+
+# build_tree DIR BUILD_TYPE [extra cmake args...]
+build_tree() {
+    local dir=$1 type=$2
+    shift 2
+    if [ ! -f "$GRIMZY_ROOT/$dir/CMakeCache.txt" ]; then
+        cmake -S "$GRIMZY_ROOT" -B "$GRIMZY_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+    fi
+    cmake --build "$GRIMZY_ROOT/$dir" -j"$(nproc)"
+}

@@ -1,0 +1,65 @@
+// INI text in windows-1251, read and written the way the game's settings file has always been:
+// names matched regardless of letter case, every line the game does not use kept as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace store {
+
+// A write that did not reach the disk; what() is the UTF-8 text shown to the player.
+class StoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "255", "-5", "+5", "$FF", "xFF", "0xFF" (after leading blanks); nullopt for anything else.
+std::optional<int32_t> parseIniInteger(QStringView text);
+
+class IniDocument
+{
+public:
+    static IniDocument parse(QByteArrayView bytes);
+    QByteArray serialize() const;
+
+    // The value's text, or nullopt when the section or key is missing.
+    std::optional<QString> value(QStringView section, QStringView key) const;
+    // Replaces the value where the key stands; a missing key goes at the end of its section,
+    // a missing section at the end of the document.
+    void setValue(QStringView section, QStringView key, QStringView value);
+
+    int32_t readInteger(QStringView section, QStringView key, int32_t fallback) const;
+    bool readBool(QStringView section, QStringView key, bool fallback) const;
+    void writeInteger(QStringView section, QStringView key, int32_t value);
+    void writeBool(QStringView section, QStringView key, bool value);
+
+private:
+    std::vector<QByteArray> m_lines;   // without line ends
+};
+
+// The settings file on disk.
+class IniFile
+{
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) { }
+    const QString &path() const { return m_path; }
+
+    // The document as stored now; empty when the file is missing or unreadable.
+    IniDocument load() const;
+    // Replaces the file as a whole (a temporary file renamed over it), so a failed write keeps the
+    // old file intact. Throws StoreError "Unable to write to <path>".
+    void save(const IniDocument &document) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace store

@@ -1,0 +1,54 @@
+// The leader table: ten entries, best first, and its 280-byte file of 28-byte records.
+#pragma once
+
+#include "IniFile.h"   // StoreError
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace store {
+
+constexpr int RecordSize = 28;
+constexpr int RecordCount = 10;
+constexpr int NameLength = 20;
+
+// One entry, byte for byte as stored: length byte, 20 windows-1251 bytes, 3 filler bytes,
+// little-endian points. Bytes past the name length travel with the entry untouched.
+struct TRecord
+{
+    std::array<uint8_t, 21> Name{};
+    std::array<uint8_t, 3> filler{};
+    int32_t Points = 0;
+
+    QString name() const;                 // at most 20 characters, even when the length byte says more
+    void setName(const QString &name);    // windows-1251, '?' for what it cannot hold, cut to 20
+    QByteArray toBytes() const;
+    static TRecord fromBytes(QByteArrayView bytes);   // exactly RecordSize bytes
+    bool operator==(const TRecord &) const = default;
+};
+
+using RecordTable = std::array<TRecord, RecordCount>;   // [0] is entry 1, the best
+
+// "пусто" with 0 points in every entry; other bytes of each entry stay as they are.
+void resetRecords(RecordTable &table);
+// Fills entries from whole records in order; stops at a short remainder or after ten.
+void parseRecords(QByteArrayView bytes, RecordTable &table);
+QByteArray serializeRecords(const RecordTable &table);
+
+// Defaults, then whatever the file at `path` holds; a missing or unreadable file leaves defaults.
+void loadRecordsFile(const QString &path, RecordTable &table);
+// Writes all ten records through a temporary file renamed over the old one. Throws StoreError.
+void saveRecordsFile(const QString &path, const RecordTable &table);
+
+// The 1-based row a score enters at (first entry with fewer points), or 0 when it does not enter.
+int entryRow(const RecordTable &table, int32_t score);
+// Moves entries row..9 down one place and puts `score` at `row`; the name stays until set.
+void insertScore(RecordTable &table, int row, int32_t score);
+// The typed name with characters of code 32 or less cut from both ends, then cut to 20 characters.
+QString cleanName(const QString &typed);
+
+} // namespace store

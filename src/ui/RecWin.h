@@ -1,0 +1,36 @@
+// The leader window: shows the table, and takes the name of a new entry.
+#pragma once
+
+#include "Records.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+class TRecFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Paints `records` directly whenever it needs painting; the table must outlive the window.
+    explicit TRecFrm(const store::RecordTable &records, QWidget *parent = nullptr);
+
+    QLineEdit *NameEd;
+
+    // Puts the empty name box over the name column of `row` (1..10) and shows it.
+    void placeNameBox(int row);
+    void hideNameBox();
+    QString typedName() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormPaint();
+    void FormClick();
+    void NameEdKeyDown(int key);
+
+    const store::RecordTable &m_records;
+};
