@@ -68,6 +68,7 @@ public:
     int32_t Score = 0;
 
 private:
+    int randomBelow(int bound);
     void moveCell(int fromCol, int fromRow, int toCol, int toRow);
     void showScore();
 
