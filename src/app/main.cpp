@@ -1,1 +1,25 @@
-int main() { return 0; }
+// Grimzy: start-up of the application and its main window.
+#include "MainWin.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Гримзы"));
+
+    // Everything the player reads is Russian, the toolkit's own buttons and dialogs included.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    // The settings and the leader table live beside the executable.
+    TMainFrm mainFrm(QApplication::applicationDirPath());
+    mainFrm.show();
+    return QApplication::exec();
+}

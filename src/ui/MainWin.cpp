@@ -1,1 +1,365 @@
-// placeholder until implemented
+// The main window: menu, board image, pointer play, and the commands that open the other windows.
+#include "MainWin.h"
+
+#include "AboutWin.h"
+#include "AppIcon.h"
+#include "CellPainter.h"
+#include "ColorWin.h"
+#include "ErrorBox.h"
+#include "IniFile.h"
+#include "RecWin.h"
+#include "Settings.h"
+#include "SoundCue.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr int TooltipMs = 2000;
+
+// The client area: shows the board image and hands the pointer to the main window.
+class BoardArea final : public QWidget
+{
+public:
+    explicit BoardArea(TMainFrm *owner) : QWidget(owner), m_owner(owner)
+    {
+        setFixedSize(display::BoardWidth, display::BoardHeight);
+        setMouseTracking(true);
+        // The image covers every pixel, so nothing needs erasing underneath it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_StaticContents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override { m_owner->FormPaint(event->rect()); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        const QPoint p = event->position().toPoint();
+        m_owner->FormMouseMove(p.x(), p.y());
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QPoint p = event->position().toPoint();
+        m_owner->FormMouseDown(event->button(), p.x(), p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const QPoint p = event->position().toPoint();
+        m_owner->FormMouseUp(event->button(), p.x(), p.y());
+    }
+    // The tooltip is driven by the pointer play alone, never by the toolkit's hover delay.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            return true;
+        return QWidget::event(event);
+    }
+
+private:
+    TMainFrm *m_owner;
+};
+
+QAction *addItem(QMenu *menu, const QString &text, const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(text);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+QAction *addOption(QMenu *menu, const QString &text, bool checked)
+{
+    QAction *action = menu->addAction(text);
+    action->setCheckable(true);   // a click flips the mark and does nothing else
+    action->setChecked(checked);
+    return action;
+}
+
+} // namespace
+
+TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      Game(static_cast<BoardView &>(*this)),
+      m_board(new BoardArea(this)),
+      m_folder(folder),
+      m_clickSound(std::make_unique<ClickSound>()),
+      m_sound(m_clickSound.get())
+{
+    buildMenu();
+    setCentralWidget(m_board);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowIcon(appIcon());
+    move(240, 110);
+    RecFrm = new TRecFrm(Records, this);
+}
+
+TMainFrm::~TMainFrm() = default;
+
+void TMainFrm::setSoundCue(SoundCue *cue)
+{
+    m_sound = cue;
+}
+
+void TMainFrm::buildMenu()
+{
+    GameMenu = menuBar()->addMenu(QStringLiteral("&Игра"));
+    NewGame = addItem(GameMenu, QStringLiteral("Новая игра"), QKeySequence(Qt::Key_F5));
+    RecordsMI = addItem(GameMenu, QStringLiteral("Таблица лидеров..."));
+    N1 = GameMenu->addSeparator();
+    ExitMI = addItem(GameMenu, QStringLiteral("Выход"), QKeySequence(Qt::Key_Escape));
+
+    N3 = menuBar()->addMenu(QStringLiteral("&Настройка"));
+    AnimMI = addOption(N3, QStringLiteral("Плавная анимация"), true);
+    KonturMI = addOption(N3, QStringLiteral("Отображать как блоки"), false);
+    SoundMI = addOption(N3, QStringLiteral("Звук"), true);
+    N5 = N3->addSeparator();
+    ColoMI = addItem(N3, QStringLiteral("Цвет кубиков и фона..."));
+
+    N2 = menuBar()->addMenu(QStringLiteral("&?"));
+    AboutMI = addItem(N2, QStringLiteral("О программе..."));
+
+    connect(NewGame, &QAction::triggered, this, &TMainFrm::NewGameClick);
+    connect(RecordsMI, &QAction::triggered, this, &TMainFrm::RecordsMIClick);
+    connect(ExitMI, &QAction::triggered, this, &TMainFrm::ExitMIClick);
+    connect(ColoMI, &QAction::triggered, this, &TMainFrm::ColoMIClick);
+    connect(AboutMI, &QAction::triggered, this, &TMainFrm::AboutMIClick);
+}
+
+void TMainFrm::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TMainFrm::FormShow()
+{
+    const QString dir = QDir(m_folder).absolutePath() + QDir::separator();
+    IniName = dir + QStringLiteral("Grimzy.ini");
+    RecName = dir + QStringLiteral("Record.dat");
+    LoadRecords();
+    Scheme.DefaultColors();
+    if (QFileInfo::exists(IniName)) {
+        m_ini = std::make_unique<store::IniFile>(IniName);
+        const store::Settings settings = store::readSettings(m_ini->load(), Scheme.Colors);
+        AnimMI->setChecked(settings.animation);
+        KonturMI->setChecked(settings.blocks);
+        SoundMI->setChecked(settings.sound);
+        move(settings.x, settings.y);
+        Scheme.Colors = settings.colors;
+        Scheme.updateLightColors();
+    }
+    BoardBmp = display::makeBoardImage();
+    Game.seedFromClock();
+    Game.NewGameClick(game::StartedBy::Window);
+}
+
+void TMainFrm::FormPaint(const QRect &area)
+{
+    QPainter painter(m_board);
+    painter.drawImage(area, BoardBmp, area);
+}
+
+void TMainFrm::DrawCell(int col, int row, bool pressed)
+{
+    const auto look = KonturMI->isChecked() ? display::PressedLook::Block : display::PressedLook::Sunken;
+    display::paintCell(BoardBmp, Scheme, col, row, Game.Board(col, row), pressed, look);
+    m_dirty += display::cellRect(col, row);
+}
+
+void TMainFrm::redrawBoard()
+{
+    for (int col = 1; col <= game::Cols; ++col)
+        for (int row = 1; row <= game::Rows; ++row)
+            DrawCell(col, row, false);
+    // Shown at once, so no part of the window keeps the old look until the next hover.
+    present();
+}
+
+void TMainFrm::present()
+{
+    // Synchronous: each frame of the settling must be on screen before the next cell moves.
+    // Only what changed since the last present is copied; the rest of the window already shows it.
+    const QRegion dirty = std::exchange(m_dirty, QRegion());
+    if (!dirty.isEmpty())
+        m_board->repaint(dirty);
+}
+
+void TMainFrm::setCaption(const std::string &text)
+{
+    setWindowTitle(QString::fromStdString(text));
+}
+
+bool TMainFrm::animates() const
+{
+    return AnimMI->isChecked();
+}
+
+void TMainFrm::cue()
+{
+    if (SoundMI->isChecked() && m_sound)
+        m_sound->play();
+}
+
+void TMainFrm::setHint(const QString &text, int x, int y)
+{
+    m_hint = text;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(m_board->mapToGlobal(QPoint(x, y)), text, m_board, QRect(), TooltipMs);
+}
+
+void TMainFrm::FormMouseMove(int x, int y)
+{
+    const auto cell = display::cellAt(x, y);
+    if (!cell)
+        return;
+    switch (Game.hoverCell(cell->col, cell->row)) {
+    case game::Hover::Unchanged:
+        break;
+    case game::Hover::Cleared:
+        setHint(QString(), x, y);
+        break;
+    case game::Hover::Searched:
+        if (Game.GroupSize > 1 && Game.SelColor != 0)
+            setHint(QString::number(Game.GroupSize * Game.GroupSize), x, y);
+        else
+            setHint(QString(), x, y);
+        break;
+    }
+}
+
+void TMainFrm::FormMouseDown(Qt::MouseButton button, int x, int y)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (const auto cell = display::cellAt(x, y)) {
+        Game.DownCol = static_cast<uint8_t>(cell->col);
+        Game.DownRow = static_cast<uint8_t>(cell->row);
+    }
+}
+
+void TMainFrm::FormMouseUp(Qt::MouseButton button, int x, int y)
+{
+    if (button != Qt::LeftButton || !Game.canPlay()
+        || !display::inCellSquare(Game.DownCol, Game.DownRow, x, y))
+        return;
+    guarded(this, [&] {
+        cue();
+        if (Game.PlayMove())
+            AddRecord();
+    });
+}
+
+void TMainFrm::ExitMIClick()
+{
+    close();
+}
+
+void TMainFrm::NewGameClick()
+{
+    guarded(this, [&] { Game.NewGameClick(game::StartedBy::Player); });
+}
+
+void TMainFrm::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainFrm::FormClose()
+{
+    try {
+        if (!m_ini)
+            m_ini = std::make_unique<store::IniFile>(IniName);
+        // Read what is there now so lines the game does not use survive the rewrite.
+        store::IniDocument document = m_ini->load();
+        store::Settings settings;
+        settings.animation = AnimMI->isChecked();
+        settings.blocks = KonturMI->isChecked();
+        settings.sound = SoundMI->isChecked();
+        settings.x = x();
+        settings.y = y();
+        settings.colors = Scheme.Colors;
+        store::writeSettings(document, settings);
+        m_ini->save(document);
+        return true;
+    } catch (const std::exception &error) {
+        showErrorBox(this, QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void TMainFrm::LoadRecords()
+{
+    store::loadRecordsFile(RecName, Records);
+}
+
+void TMainFrm::AddRecord()
+{
+    const int row = store::entryRow(Records, Game.Score);
+    if (row == 0) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Гримзы"), QStringLiteral("Игра окончена..."),
+                        QMessageBox::Ok);
+        box.setWindowIcon(appIcon());
+        box.exec();
+        return;
+    }
+    store::insertScore(Records, row, Game.Score);
+    RecFrm->placeNameBox(row);
+    cue();
+    RecFrm->exec();
+    cue();
+    Records[row - 1].setName(store::cleanName(RecFrm->typedName()));
+    store::saveRecordsFile(RecName, Records);
+}
+
+void TMainFrm::RecordsMIClick()
+{
+    guarded(this, [&] {
+        RecFrm->hideNameBox();
+        cue();
+        RecFrm->exec();
+        cue();
+    });
+}
+
+void TMainFrm::AboutMIClick()
+{
+    guarded(this, [&] {
+        auto about = std::make_unique<TAboutFrm>(this);
+        cue();
+        about->exec();
+        cue();
+    });
+}
+
+void TMainFrm::ColoMIClick()
+{
+    guarded(this, [&] {
+        auto dialog = std::make_unique<TColorFrm>(Scheme, this);
+        cue();
+        if (dialog->exec() == QDialog::Accepted)
+            redrawBoard();
+        dialog.reset();
+        cue();
+    });
+}

@@ -1,2 +1,100 @@
-// placeholder
+// The main window: menu, board image, pointer play, and the commands that open the other windows.
 #pragma once
+
+#include "BoardView.h"
+#include "ColorScheme.h"
+#include "Game.h"
+#include "Records.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QRegion>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
+class SoundCue;
+class TRecFrm;
+namespace store { class IniFile; }
+
+class TMainFrm : public QMainWindow, private BoardView
+{
+    Q_OBJECT
+public:
+    // `folder` holds the settings and leader-table files: the executable's folder in the game.
+    explicit TMainFrm(const QString &folder, QWidget *parent = nullptr);
+    ~TMainFrm() override;
+
+    // The cue player; the window keeps using `cue` until it is replaced again. Not owned.
+    void setSoundCue(SoundCue *cue);
+
+    QMenu *GameMenu;
+    QAction *NewGame;
+    QAction *RecordsMI;
+    QAction *N1;
+    QAction *ExitMI;
+    QMenu *N3;
+    QAction *AnimMI;
+    QAction *KonturMI;
+    QAction *SoundMI;
+    QAction *N5;
+    QAction *ColoMI;
+    QMenu *N2;
+    QAction *AboutMI;
+
+    game::Game Game;
+    QImage BoardBmp;
+    display::ColorScheme Scheme;
+    store::RecordTable Records{};
+    QString IniName;
+    QString RecName;
+    TRecFrm *RecFrm;
+
+    QWidget *board() const { return m_board; }
+    const QString &hint() const { return m_hint; }
+
+    // Handlers; the board forwards its events here with client coordinates.
+    void FormShow();
+    void FormPaint(const QRect &area);
+    void FormMouseMove(int x, int y);
+    void FormMouseDown(Qt::MouseButton button, int x, int y);
+    void FormMouseUp(Qt::MouseButton button, int x, int y);
+    void ExitMIClick();
+    void NewGameClick();
+    bool FormClose();
+    void RecordsMIClick();
+    void AboutMIClick();
+    void ColoMIClick();
+
+    // Draws all 600 cells plain from the board values and presents them.
+    void redrawBoard();
+
+    void LoadRecords();
+    void AddRecord();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // BoardView
+    void DrawCell(int col, int row, bool pressed) override;
+    void present() override;
+    void setCaption(const std::string &text) override;
+    bool animates() const override;
+
+    void buildMenu();
+    void cue();
+    void setHint(const QString &text, int x, int y);
+
+    QWidget *m_board;
+    QString m_folder;
+    QString m_hint;
+    QRegion m_dirty;                          // drawn into BoardBmp since the last present
+    std::unique_ptr<SoundCue> m_clickSound;
+    SoundCue *m_sound;
+    std::unique_ptr<store::IniFile> m_ini;
+    bool m_shown = false;
+};
