@@ -21,7 +21,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "255", "-5", "+5", "$FF", "xFF", "0xFF" (after leading blanks); nullopt for anything else.
+// "255", "-5", "+5", "$FF", "xFF", "0xFF" (after leading spaces or tabs); nullopt for anything
+// else, trailing blanks included. Hex is a 32-bit pattern taken as signed: "$FFFFFFFF" is -1.
 std::optional<int32_t> parseIniInteger(QStringView text);
 
 class IniDocument
@@ -30,7 +31,8 @@ public:
     static IniDocument parse(QByteArrayView bytes);
     QByteArray serialize() const;
 
-    // The value's text, or nullopt when the section or key is missing.
+    // The value's text without blanks around it, or nullopt when the section or key is missing.
+    // Names match whatever their letter case and blanks around them.
     std::optional<QString> value(QStringView section, QStringView key) const;
     // Replaces the value where the key stands; a missing key goes at the end of its section,
     // a missing section at the end of the document.
@@ -42,7 +44,15 @@ public:
     void writeBool(QStringView section, QStringView key, bool value);
 
 private:
-    std::vector<QByteArray> m_lines;   // without line ends
+    struct KeyLookup
+    {
+        std::optional<size_t> section;   // header of the first section of that name
+        std::optional<size_t> keyLine;
+        qsizetype equals = -1;           // offset of '=' in the key line
+    };
+    KeyLookup find(QStringView section, QStringView key) const;
+
+    std::vector<QByteArray> m_lines;   // windows-1251, without line ends; written with CRLF
 };
 
 // The settings file on disk.
@@ -52,7 +62,8 @@ public:
     explicit IniFile(QString path) : m_path(std::move(path)) { }
     const QString &path() const { return m_path; }
 
-    // The document as stored now; empty when the file is missing or unreadable.
+    // The document as stored now; empty when the file is missing or unreadable. Only the
+    // whole lines of the first MiB are read.
     IniDocument load() const;
     // Replaces the file as a whole (a temporary file renamed over it), so a failed write keeps the
     // old file intact. Throws StoreError "Unable to write to <path>".
