@@ -38,10 +38,23 @@ QStringView trimBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+QByteArrayView trimBlanks(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && isBlankByte(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && isBlankByte(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
 bool sameName(QByteArrayView stored, QStringView wanted)
 {
-    const QString name = fromCp1251(stored);
-    return trimBlanks(name).compare(trimBlanks(wanted), Qt::CaseInsensitive) == 0;
+    // One byte is one UTF-16 unit, and Qt's case folding keeps the length, so most lines are
+    // told apart without decoding them.
+    stored = trimBlanks(stored);
+    wanted = trimBlanks(wanted);
+    return stored.size() == wanted.size()
+            && fromCp1251(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // The name between '[' and ']' when the line opens a section.

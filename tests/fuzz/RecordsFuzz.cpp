@@ -1,0 +1,70 @@
+// Feeds arbitrary bytes to the leader-table reader: whole records come through unchanged, names
+// stay within 20 characters and survive a rename, and a score enters the table consistently.
+#include "FuzzCheck.h"
+#include "Records.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+using namespace store;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(data, qsizetype(size));
+    RecordTable table{};
+    resetRecords(table);
+    const RecordTable defaults = table;
+    parseRecords(bytes, table);
+
+    const QByteArray out = serializeRecords(table);
+    FUZZ_CHECK(out.size() == RecordSize * RecordCount);
+    const qsizetype whole = std::min<qsizetype>(bytes.size() / RecordSize, RecordCount);
+    FUZZ_CHECK(QByteArrayView(out).first(whole * RecordSize) == bytes.first(whole * RecordSize));
+    for (qsizetype i = whole; i < RecordCount; ++i)
+        FUZZ_CHECK(table[size_t(i)] == defaults[size_t(i)]);
+    RecordTable again{};
+    parseRecords(out, again);
+    FUZZ_CHECK(again == table);
+
+    for (const TRecord &r : table) {
+        const QString name = r.name();
+        FUZZ_CHECK(name.size() <= NameLength);
+        TRecord renamed = r;
+        renamed.setName(name);
+        FUZZ_CHECK(renamed.name() == name);
+        FUZZ_CHECK(renamed.Points == r.Points);
+    }
+
+    // The input read as typed text: cleaned, it is at most 20 characters and takes a record.
+    const QString typed = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
+    const QString clean = cleanName(typed);
+    FUZZ_CHECK(clean.toUcs4().size() <= NameLength);
+    // Trimmed first, then cut: the cut may end on a blank, so only the front is checked.
+    FUZZ_CHECK(clean.isEmpty() || clean.front().unicode() > 32);
+    FUZZ_CHECK(typed.contains(clean));
+    TRecord named = table[0];
+    named.setName(clean);
+    FUZZ_CHECK(named.Name[0] <= NameLength);
+    FUZZ_CHECK(named.name().size() == named.Name[0]);
+
+    int32_t score = 0;
+    std::memcpy(&score, data, std::min(size, sizeof score));
+    const int row = entryRow(table, score);
+    FUZZ_CHECK(row >= 0 && row <= RecordCount);
+    for (int k = 1; k < (row == 0 ? RecordCount + 1 : row); ++k)
+        FUZZ_CHECK(table[size_t(k - 1)].Points >= score);
+    if (row > 0) {
+        FUZZ_CHECK(table[size_t(row - 1)].Points < score);
+        RecordTable moved = table;
+        insertScore(moved, row, score);
+        FUZZ_CHECK(moved[size_t(row - 1)].Points == score);
+        for (int k = 1; k < row; ++k)
+            FUZZ_CHECK(moved[size_t(k - 1)] == table[size_t(k - 1)]);
+        for (int k = row + 1; k <= RecordCount; ++k)
+            FUZZ_CHECK(moved[size_t(k - 1)] == table[size_t(k - 2)]);
+    }
+    return 0;
+}
