@@ -3,7 +3,9 @@
 
 #include "Records.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 
 class QLineEdit;
 
@@ -19,10 +21,12 @@ public:
     // Puts the empty name box over the name column of `row` (1..10) and shows it.
     void placeNameBox(int row);
     void hideNameBox();
-    QString typedName() const;
+    QString typedName() const;   // as typed: the caller trims and cuts it
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -30,7 +34,9 @@ private:
     void FormCreate();
     void FormPaint();
     void FormClick();
-    void NameEdKeyDown(int key);
+    bool NameEdKeyDown(int key);   // true when it took the key
 
     const store::RecordTable &m_records;
+    QFont m_textFont;     // what FormPaint writes with, set once by FormCreate
+    QColor m_textColor;
 };
