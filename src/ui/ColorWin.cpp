@@ -1,1 +1,271 @@
-// placeholder until implemented
+// The colour dialog: working copies of the scheme, edited one swatch at a time with a colour picker.
+#include "ColorWin.h"
+
+#include "AppIcon.h"
+#include "CellPainter.h"
+#include "Look.h"
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QPainter>
+#include <QShowEvent>
+
+namespace {
+
+constexpr int ClientWidth = 206;
+constexpr int ClientHeight = 267;
+constexpr int RowPitch = 31;
+constexpr display::Color White = 0xFFFFFF;
+constexpr display::Color Grey = 0x808080;
+constexpr display::Color BtnShadow = 0x80000010;   // system colour: the shaded side of a button
+
+// A button with no face of its own: whatever lies beneath shows through, and a thin frame
+// appears only while the pointer is over it or it is held down.
+class FlatButton : public QAbstractButton
+{
+public:
+    FlatButton(QWidget *parent, const QRect &geometry, int tag)
+        : QAbstractButton(parent)
+        , m_tag(tag)
+    {
+        setGeometry(geometry);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);   // repaint on entering and leaving, for the frame
+    }
+
+    int tag() const { return m_tag; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const bool down = isDown();
+        if (down || underMouse()) {
+            // The system's button edge colours: Qt's default palette would draw the dark side
+            // black, unseen on the black window.
+            const QColor light = display::toQColor(display::clBtnHighlight);
+            const QColor dark = display::toQColor(BtnShadow);
+            const QRect r = rect();
+            painter.setPen(down ? dark : light);
+            painter.drawLine(r.topLeft(), r.topRight());
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+            painter.setPen(down ? light : dark);
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomRight());
+        }
+        if (!text().isEmpty()) {
+            painter.setFont(font());
+            painter.setPen(palette().color(QPalette::WindowText));
+            const QRect textRect = down ? rect().translated(1, 1) : rect();
+            painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+        }
+    }
+
+private:
+    int m_tag;
+};
+
+// A transparent area that its owner paints through a callback.
+class PaintBox : public QWidget
+{
+public:
+    PaintBox(QWidget *parent, const QRect &geometry, std::function<void(PaintBox *)> onPaint)
+        : QWidget(parent)
+        , m_onPaint(std::move(onPaint))
+    {
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { m_onPaint(this); }
+
+private:
+    std::function<void(PaintBox *)> m_onPaint;
+};
+
+struct CaptionButton
+{
+    int left;
+    int top;
+    int width;
+    int height;
+    const char *caption;
+    int pixelSize;
+};
+
+constexpr CaptionButton OkLayout{10, 236, 90, 25, "Ok", 11};
+constexpr CaptionButton CancelLayout{106, 236, 90, 25, "Отмена", 11};
+constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, "Цвета по умолчанию", 16};
+
+// The swatch buttons are made for the cube rows first and for the background row last.
+constexpr std::array<int, 6> SwatchButtonTags{1, 2, 3, 4, 5, 0};
+
+QRect paintBoxRect(int tag) { return QRect(11, 11 + RowPitch * tag, 184, 25); }
+QRect swatchButtonRect(int tag) { return QRect(8, 8 + RowPitch * tag, 190, 30); }
+
+QString swatchLabel(int tag)
+{
+    return tag == 0 ? QStringLiteral("Цвет фона") : QStringLiteral("Цвет кубика № ") + QString::number(tag);
+}
+
+} // namespace
+
+struct TColorFrm::Controls
+{
+    FlatButton *SpeedButton1 = nullptr;
+    FlatButton *SpeedButton2 = nullptr;
+    FlatButton *SpeedButton9 = nullptr;
+    std::array<PaintBox *, 6> paintBoxes{};      // by tag
+    std::array<FlatButton *, 6> swatchButtons{};  // by tag
+    QColorDialog *ColorDlg = nullptr;             // made on the first pick
+};
+
+TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
+    : QDialog(parent, look::ToolWindowFlags)
+    , m_scheme(scheme)
+    , m_controls(std::make_unique<Controls>())
+{
+    setWindowTitle(QStringLiteral("Установка цветов"));
+    setWindowIcon(appIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(look::sansFont(11));
+    look::paintBlack(this);
+
+    auto captionButton = [this](const CaptionButton &layout, const QColor &color) {
+        auto *button = new FlatButton(this, QRect(layout.left, layout.top, layout.width, layout.height), 0);
+        button->setText(QString::fromUtf8(layout.caption));
+        button->setFont(look::sansFont(layout.pixelSize));
+        look::setTextColor(button, color);
+        return button;
+    };
+    Controls &c = *m_controls;
+    c.SpeedButton1 = captionButton(OkLayout, look::Yellow);
+    c.SpeedButton2 = captionButton(CancelLayout, look::Yellow);
+    c.SpeedButton9 = captionButton(DefaultsLayout, look::Red);
+
+    for (int tag = 0; tag < 6; ++tag) {
+        auto *box = new PaintBox(this, paintBoxRect(tag), [this, tag](PaintBox *sender) {
+            PaintBox1Paint(sender, tag);
+        });
+        box->setFont(look::sansFont(16));
+        look::setTextColor(box, look::Aqua);
+        c.paintBoxes[tag] = box;
+    }
+    // Made after the swatches so that they lie on top and take every click on a row.
+    for (int tag : SwatchButtonTags) {
+        auto *button = new FlatButton(this, swatchButtonRect(tag), tag);
+        connect(button, &QAbstractButton::clicked, this, [this, tag] { SpeedButton4Click(tag); });
+        c.swatchButtons[tag] = button;
+    }
+
+    connect(c.SpeedButton1, &QAbstractButton::clicked, this, &TColorFrm::SpeedButton1Click);
+    connect(c.SpeedButton2, &QAbstractButton::clicked, this, &TColorFrm::SpeedButton2Click);
+    connect(c.SpeedButton9, &QAbstractButton::clicked, this, &TColorFrm::SpeedButton9Click);
+
+    // Qt keeps the picker's custom colours for the whole process; ours belong to one dialog.
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    m_picker = [this](const QColor &initial, QWidget *) { return runColorDlg(initial); };
+}
+
+TColorFrm::~TColorFrm() = default;
+
+void TColorFrm::setColorPicker(ColorPicker picker)
+{
+    m_picker = std::move(picker);
+}
+
+QWidget *TColorFrm::okButton() const { return m_controls->SpeedButton1; }
+QWidget *TColorFrm::cancelButton() const { return m_controls->SpeedButton2; }
+QWidget *TColorFrm::defaultsButton() const { return m_controls->SpeedButton9; }
+QWidget *TColorFrm::swatchButton(int index) const { return m_controls->swatchButtons.at(index); }
+QWidget *TColorFrm::swatch(int index) const { return m_controls->paintBoxes.at(index); }
+
+void TColorFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    look::centreOnScreen(this);
+    FormShow();
+}
+
+void TColorFrm::FormShow()
+{
+    for (int i = 1; i <= 5; ++i) {
+        EdColors[i] = m_scheme.Colors[i];
+        EdLights[i] = m_scheme.LightColors[i];
+    }
+    EdColors[0] = m_scheme.Colors[0];
+}
+
+void TColorFrm::PaintBox1Paint(QWidget *sender, int tag)
+{
+    const int h = sender->height();
+    const int w = sender->width();
+    const QRect square(0, 0, h, h);
+    QPainter painter(sender);
+    painter.fillRect(square, display::toQColor(EdColors[tag]));
+    display::drawBevel(painter, square, tag == 0 ? White : EdLights[tag],
+                       tag == 0 ? Grey : display::clWindowFrame);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setFont(sender->font());
+    painter.setPen(sender->palette().color(QPalette::WindowText));
+    painter.drawText(QRect(h, 0, w - h, h), Qt::AlignCenter | Qt::TextSingleLine, swatchLabel(tag));
+}
+
+void TColorFrm::SpeedButton4Click(int tag)
+{
+    PickColor(tag);
+    repaint();
+}
+
+void TColorFrm::PickColor(int index)
+{
+    if (!m_picker)
+        return;
+    const QColor initial = display::toQColor(display::resolveColor(EdColors[index]));
+    const std::optional<QColor> chosen = m_picker(initial, this);
+    if (!chosen)
+        return;
+    EdColors[index] = display::fromQColor(*chosen);
+    if (index != 0)
+        EdLights[index] = display::LightColor(EdColors[index]);
+}
+
+std::optional<QColor> TColorFrm::runColorDlg(const QColor &initial)
+{
+    QColorDialog *&dialog = m_controls->ColorDlg;
+    if (!dialog) {
+        dialog = new QColorDialog(this);
+        dialog->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    dialog->setCurrentColor(initial);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->selectedColor();
+}
+
+void TColorFrm::SpeedButton1Click()
+{
+    for (int i = 1; i <= 5; ++i) {
+        m_scheme.Colors[i] = EdColors[i];
+        m_scheme.LightColors[i] = EdLights[i];
+    }
+    m_scheme.Colors[0] = EdColors[0];
+    // After the copy, so that whoever hears of the result finds the scheme already changed.
+    accept();
+}
+
+void TColorFrm::SpeedButton2Click()
+{
+    reject();
+}
+
+void TColorFrm::SpeedButton9Click()
+{
+    m_scheme.DefaultColors();
+    FormShow();
+    SpeedButton1Click();
+}

@@ -41,10 +41,12 @@ protected:
 
 private:
     void FormShow();
+    void PaintBox1Paint(QWidget *sender, int tag);
     void SpeedButton1Click();   // Ok
     void SpeedButton2Click();   // cancel
     void SpeedButton9Click();   // defaults
     void SpeedButton4Click(int tag);
+    std::optional<QColor> runColorDlg(const QColor &initial);
 
     struct Controls;
     display::ColorScheme &m_scheme;
