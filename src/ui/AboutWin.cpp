@@ -1,1 +1,100 @@
-// placeholder until implemented
+// The About box: title, icon and two credit lines on black; any click closes it.
+#include "AboutWin.h"
+
+#include "AppIcon.h"
+#include "Look.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int ClientWidth = 200;
+constexpr int ClientHeight = 78;
+constexpr int IconSize = 32;
+
+struct LabelLayout
+{
+    int left;
+    int top;
+    const char *text;
+    int pixelSize;
+};
+
+constexpr LabelLayout TitleLayout{73, 8, "Игра \"Гримзы\"", 13};
+constexpr LabelLayout Credit1Layout{58, 33, "Игра-головоломка", 11};
+constexpr LabelLayout Credit2Layout{72, 53, "Версия 1.0", 11};
+
+bool isClick(QEvent *event, const QWidget *target)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    return mouse->button() == Qt::LeftButton && target->rect().contains(mouse->position().toPoint());
+}
+
+} // namespace
+
+TAboutFrm::TAboutFrm(QWidget *parent)
+    : QDialog(parent, look::ToolWindowFlags)
+{
+    setWindowTitle(QStringLiteral("О программе"));
+    setWindowIcon(appIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(look::sansFont(11));
+    look::paintBlack(this);
+    setCursor(Qt::PointingHandCursor);
+
+    auto makeLabel = [this](const LabelLayout &layout, const QColor &color) {
+        auto *label = new QLabel(QString::fromUtf8(layout.text), this);
+        label->setFont(look::sansFont(layout.pixelSize));
+        look::setTextColor(label, color);
+        label->move(layout.left, layout.top);
+        label->adjustSize();   // keeps its left edge and grows to the right with its text
+        return label;
+    };
+    Label1 = makeLabel(TitleLayout, look::Aqua);
+    Label3 = makeLabel(Credit1Layout, look::Yellow);
+    Label4 = makeLabel(Credit2Layout, look::Yellow);
+    Image = new QLabel(this);
+    Image->setGeometry(5, 5, IconSize, IconSize);
+
+    for (QLabel *control : {Label1, Label3, Label4, Image})
+        control->installEventFilter(this);
+
+    FormCreate();
+}
+
+void TAboutFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        look::centreOnScreen(this);
+}
+
+void TAboutFrm::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isClick(event, this))
+        FormClick();
+}
+
+bool TAboutFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *control = qobject_cast<QWidget *>(watched);
+    if (control && control->parentWidget() == this && isClick(event, control)) {
+        FormClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutFrm::FormCreate()
+{
+    // The same picture as the title bars show, whatever icon the windows were given.
+    Image->setPixmap(windowIcon().pixmap(IconSize, IconSize));
+}
+
+void TAboutFrm::FormClick()
+{
+    reject();
+}
