@@ -13,6 +13,7 @@ class AboutWinTest : public QObject
     Q_OBJECT
 private slots:
     void frame();
+    void centredOnTheScreenNotOverItsOwner();
     void labels_data();
     void labels();
     void imageShowsTheApplicationIcon();
@@ -75,6 +76,20 @@ void AboutWinTest::frame()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(box.frameGeometry().center(), area.center());
+    box.close();
+}
+
+// The owner is the main window, which may stand anywhere; the box still opens mid-screen.
+void AboutWinTest::centredOnTheScreenNotOverItsOwner()
+{
+    QWidget owner;
+    owner.setGeometry(10, 20, 300, 200);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TAboutFrm box(&owner);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     box.close();
 }
 
