@@ -34,8 +34,8 @@ public:
     // The value's text without blanks around it, or nullopt when the section or key is missing.
     // Names match whatever their letter case and blanks around them.
     std::optional<QString> value(QStringView section, QStringView key) const;
-    // Replaces the value where the key stands; a missing key goes at the end of its section,
-    // a missing section at the end of the document.
+    // Replaces the value where the key stands; a missing key goes after the last line of text of
+    // its section, a missing section at the end of the document. No argument holds a line break.
     void setValue(QStringView section, QStringView key, QStringView value);
 
     int32_t readInteger(QStringView section, QStringView key, int32_t fallback) const;

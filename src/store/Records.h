@@ -39,9 +39,11 @@ void resetRecords(RecordTable &table);
 void parseRecords(QByteArrayView bytes, RecordTable &table);
 QByteArray serializeRecords(const RecordTable &table);
 
-// Defaults, then whatever the file at `path` holds; a missing or unreadable file leaves defaults.
+// Defaults, then the whole records of the file at `path`, at most ten. A file that is missing,
+// not a plain file, or cannot be opened for reading and writing leaves the defaults.
 void loadRecordsFile(const QString &path, RecordTable &table);
-// Writes all ten records through a temporary file renamed over the old one. Throws StoreError.
+// Writes all ten records through a temporary file renamed over the old one. Throws StoreError
+// "Unable to write to <path>: <reason>"; the old file then stays as it was.
 void saveRecordsFile(const QString &path, const RecordTable &table);
 
 // The 1-based row a score enters at (first entry with fewer points), or 0 when it does not enter.
