@@ -13,7 +13,7 @@ namespace {
 
 const std::string CaptionPrefix = "Гримзы 30x20 (Очки:";   // Latin x in 30x20
 
-bool isOnBoard(int col, int row)
+[[maybe_unused]] bool isOnBoard(int col, int row)
 {
     return col >= 1 && col <= Cols && row >= 1 && row <= Rows;
 }
