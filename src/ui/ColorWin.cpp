@@ -24,9 +24,8 @@ constexpr display::Color BtnShadow = 0x80000010;   // system colour: the shaded 
 class FlatButton : public QAbstractButton
 {
 public:
-    FlatButton(QWidget *parent, const QRect &geometry, int tag)
+    FlatButton(QWidget *parent, const QRect &geometry)
         : QAbstractButton(parent)
-        , m_tag(tag)
     {
         setGeometry(geometry);
         setCursor(Qt::PointingHandCursor);
@@ -34,16 +33,14 @@ public:
         setAttribute(Qt::WA_Hover);   // repaint on entering and leaving, for the frame
     }
 
-    int tag() const { return m_tag; }
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         const bool down = isDown();
         if (down || underMouse()) {
-            // The system's button edge colours: Qt's default palette would draw the dark side
-            // black, unseen on the black window.
+            // Drawn from the same system colour table as the swatch edges, not from the style's
+            // palette, so the frame looks alike wherever the game runs.
             const QColor light = display::toQColor(display::clBtnHighlight);
             const QColor dark = display::toQColor(BtnShadow);
             const QRect r = rect();
@@ -61,9 +58,6 @@ protected:
             painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
         }
     }
-
-private:
-    int m_tag;
 };
 
 // A transparent area that its owner paints through a callback.
@@ -133,7 +127,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
     look::paintBlack(this);
 
     auto captionButton = [this](const CaptionButton &layout, const QColor &color) {
-        auto *button = new FlatButton(this, QRect(layout.left, layout.top, layout.width, layout.height), 0);
+        auto *button = new FlatButton(this, QRect(layout.left, layout.top, layout.width, layout.height));
         button->setText(QString::fromUtf8(layout.caption));
         button->setFont(look::sansFont(layout.pixelSize));
         look::setTextColor(button, color);
@@ -154,7 +148,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
     }
     // Made after the swatches so that they lie on top and take every click on a row.
     for (int tag : SwatchButtonTags) {
-        auto *button = new FlatButton(this, swatchButtonRect(tag), tag);
+        auto *button = new FlatButton(this, swatchButtonRect(tag));
         connect(button, &QAbstractButton::clicked, this, [this, tag] { SpeedButton4Click(tag); });
         c.swatchButtons[tag] = button;
     }
