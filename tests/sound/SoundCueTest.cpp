@@ -1,0 +1,581 @@
+// Tests of the click cue: what reaches a real (private, silent) PulseAudio server, the lookup of
+// the file at each cue, the cut-off of a cue still playing, and the WAV reader.
+#include "SoundCue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <random>
+
+namespace {
+
+constexpr int SampleRate = 44100;
+constexpr int WaitMs = 5000; // any wait for the server is bounded by this
+
+using Samples = QList<qint16>;
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, Qt::Uninitialized);
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray chunk(const char *id, const QByteArray &body, quint32 declaredSize)
+{
+    QByteArray c = QByteArray(id, 4) + le32(declaredSize) + body;
+    if (body.size() % 2 && declaredSize == quint32(body.size()))
+        c += '\0';
+    return c;
+}
+
+QByteArray chunk(const char *id, const QByteArray &body)
+{
+    return chunk(id, body, quint32(body.size()));
+}
+
+QByteArray fmtBody(quint16 tag, quint16 channels, quint32 rate, quint16 bits)
+{
+    const quint16 align = quint16(channels * bits / 8);
+    return le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
+}
+
+QByteArray extensibleFmtBody(quint16 subTag, quint16 channels, quint32 rate, quint16 bits)
+{
+    QByteArray guidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return fmtBody(0xFFFE, channels, rate, bits) + le16(22) + le16(bits) + le32(0) + le16(subTag) + guidTail;
+}
+
+QByteArray riff(const QByteArray &chunks)
+{
+    return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+QByteArray wave16(const Samples &samples)
+{
+    QByteArray data;
+    for (qint16 s : samples)
+        data += le16(quint16(s));
+    return riff(chunk("fmt ", fmtBody(1, 1, SampleRate, 16)) + chunk("data", data));
+}
+
+Samples toSamples(QByteArrayView bytes)
+{
+    Samples out;
+    for (qsizetype i = 0; i + 2 <= bytes.size(); i += 2)
+        out.append(qFromLittleEndian<qint16>(bytes.data() + i));
+    return out;
+}
+
+// Splits a capture into its runs of sound, dropping the silence around and between them.
+QList<Samples> soundRuns(const Samples &capture)
+{
+    QList<Samples> runs;
+    Samples current;
+    for (qint16 s : capture) {
+        if (s != 0) {
+            current.append(s);
+        } else if (!current.isEmpty()) {
+            runs.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        runs.append(current);
+    return runs;
+}
+
+Samples trimmed(Samples samples)
+{
+    while (!samples.isEmpty() && samples.first() == 0)
+        samples.removeFirst();
+    while (!samples.isEmpty() && samples.last() == 0)
+        samples.removeLast();
+    return samples;
+}
+
+// Child processes die with the test, even if it crashes before it can stop them.
+void dieWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void stopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(2000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
+// A PulseAudio daemon of the test's own with one silent, clocked output whose monitor is
+// recorded by parec. The output never rewinds, so what the monitor hears is exactly what the
+// server played.
+class PrivateSoundServer
+{
+public:
+    ~PrivateSoundServer() { stop(); }
+
+    // Empty on success, else why the server is not there.
+    QString start()
+    {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_socket = m_dir.filePath(QStringLiteral("native"));
+        const QString script = m_dir.filePath(QStringLiteral("server.pa"));
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write the server script");
+        file.write(
+            QStringLiteral("load-module module-null-sink sink_name=cue rate=%1 channels=1 norewinds=1\n"
+                           "set-default-sink cue\n"
+                           "load-module module-native-protocol-unix socket=%2 auth-anonymous=1\n")
+                .arg(SampleRate)
+                .arg(m_socket)
+                .toUtf8());
+        file.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir.path()); // the daemon keeps its state there
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        m_daemon.setProcessEnvironment(env);
+        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+        dieWithParent(m_daemon);
+        // Running as root needs no --system: the daemon only warns. -n skips the default setup.
+        m_daemon.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("-F"), script, QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                        QStringLiteral("--log-target=stderr")});
+        if (!m_daemon.waitForStarted(WaitMs))
+            return QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
+
+        const bool listening = QTest::qWaitFor(
+            [&] {
+                if (m_daemon.state() == QProcess::NotRunning)
+                    return true;
+                QLocalSocket probe;
+                probe.connectToServer(m_socket);
+                return probe.waitForConnected(100);
+            },
+            WaitMs);
+        if (!listening || m_daemon.state() == QProcess::NotRunning) {
+            const QString log = QString::fromLocal8Bit(m_daemon.readAll()).trimmed();
+            stop();
+            return QStringLiteral("pulseaudio did not come up: ") + log;
+        }
+        return {};
+    }
+
+    QByteArray serverAddress() const { return "unix:" + m_socket.toLocal8Bit(); }
+    // Where our clients keep the cookie libpulse insists on, instead of the user's home.
+    QByteArray cookiePath() const { return m_dir.filePath(QStringLiteral("cookie")).toLocal8Bit(); }
+
+    // Starts recording what the output plays; fails the test if parec cannot record.
+    bool startRecording()
+    {
+        dieWithParent(m_recorder);
+        QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput,
+                         [this] { m_captured += m_recorder.readAllStandardOutput(); });
+        m_recorder.start(QStringLiteral("parec"),
+                         {QStringLiteral("--server=") + QString::fromLocal8Bit(serverAddress()),
+                          QStringLiteral("--device=cue.monitor"), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(SampleRate),
+                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
+        return m_recorder.waitForStarted(WaitMs)
+            && QTest::qWaitFor([&] { return !m_captured.isEmpty(); }, WaitMs);
+    }
+
+    // Everything recorded from sample `from` on.
+    Samples recorded(qsizetype from = 0) const
+    {
+        const qsizetype whole = m_captured.size() / 2 * 2;
+        return toSamples(QByteArrayView(m_captured).first(whole).sliced(qMin(from * 2, whole)));
+    }
+
+    qsizetype recordedCount() const { return m_captured.size() / 2; }
+
+    // Waits until something sounded after `from` and was followed by `silenceMs` of silence.
+    bool waitForSoundThenSilence(qsizetype from, int silenceMs)
+    {
+        const qsizetype silence = qsizetype(SampleRate) * silenceMs / 1000;
+        return QTest::qWaitFor(
+            [&] {
+                const Samples s = recorded(from);
+                qsizetype last = s.size() - 1;
+                while (last >= 0 && s[last] == 0)
+                    --last;
+                return last >= 0 && s.size() - 1 - last >= silence;
+            },
+            WaitMs);
+    }
+
+    bool waitForSound(qsizetype from)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const Samples s = recorded(from);
+                return std::any_of(s.begin(), s.end(), [](qint16 v) { return v != 0; });
+            },
+            WaitMs);
+    }
+
+    void stop()
+    {
+        stopProcess(m_recorder);
+        stopProcess(m_daemon);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QProcess m_daemon;
+    QProcess m_recorder;
+    QByteArray m_captured;
+};
+
+// A folder to run cues from, made current for the test's lifetime.
+class CueFolder
+{
+public:
+    CueFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~CueFolder() { QDir::setCurrent(m_previous); }
+    QString path() const { return m_dir.path(); }
+    void put(const QByteArray &bytes) const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("ClickSnd.wav")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// A second long and never zero, so silence in a recording only falls between cues.
+Samples longTone()
+{
+    Samples tone;
+    for (int i = 0; i < SampleRate; ++i)
+        tone.append(qint16(1 + i % 20000));
+    return tone;
+}
+
+QByteArray clickAsset()
+{
+    QFile file(QStringLiteral(GRIMZY_CLICK_WAV));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class SoundCueTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void decodeWave_data();
+    void decodeWave();
+    void decodeWaveSurvivesDamagedFiles();
+
+    void cueReachesTheSoundServer();
+    void fileIsLookedUpAtEachCue();
+    void secondCueCutsTheFirstOff();
+    void cueWithoutFileStillCutsThePlayingOne();
+    void unreadableFileDoesNotPlay();
+
+private:
+    PrivateSoundServer m_server;
+    QString m_noServer; // why the server tests are skipped
+};
+
+void SoundCueTest::initTestCase()
+{
+    m_noServer = m_server.start();
+    // Qt Multimedia connects at the first cue, so the address set here is the one it uses. When
+    // our server is missing, point at nothing rather than at a desktop's real speakers.
+    qputenv("PULSE_SERVER",
+            m_noServer.isEmpty() ? m_server.serverAddress() : QByteArray("unix:/nonexistent"));
+    if (m_noServer.isEmpty()) {
+        qputenv("PULSE_COOKIE", m_server.cookiePath());
+        QVERIFY2(m_server.startRecording(), "parec could not record the private server");
+    }
+}
+
+void SoundCueTest::cleanupTestCase()
+{
+    m_server.stop();
+}
+
+// QSKIP returns only from the function it is written in, hence a macro.
+#define REQUIRE_SERVER()                                                                                     \
+    do {                                                                                                     \
+        if (!m_noServer.isEmpty())                                                                           \
+            QSKIP(qPrintable(QStringLiteral("PulseAudio could not be started: ") + m_noServer));             \
+    } while (false)
+
+void SoundCueTest::decodeWave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sampleFormat");
+    QTest::addColumn<QByteArray>("samples");
+
+    const QByteArray pcm16("\x01\x00\xFF\x7F\x00\x80\x10\x20", 8);
+    const auto fmt16 = chunk("fmt ", fmtBody(1, 1, 44100, 16));
+    const int int16 = QAudioFormat::Int16;
+    const QByteArray pcm8("\x80\x7F\x00\xFF", 4);
+
+    QTest::newRow("16-bit mono") << riff(fmt16 + chunk("data", pcm16)) << true << 44100 << 1 << int16
+                                 << pcm16;
+    QTest::newRow("8-bit stereo") << riff(chunk("fmt ", fmtBody(1, 2, 8000, 8)) + chunk("data", pcm8)) << true
+                                  << 8000 << 2 << int(QAudioFormat::UInt8) << pcm8;
+    QTest::newRow("24-bit widened to 32") << riff(chunk("fmt ", fmtBody(1, 1, 48000, 24))
+                                                  + chunk("data", QByteArray("\x01\x02\x03\xAA\xBB\xCC", 6)))
+                                          << true << 48000 << 1 << int(QAudioFormat::Int32)
+                                          << QByteArray("\x00\x01\x02\x03\x00\xAA\xBB\xCC", 8);
+    QTest::newRow("32-bit float") << riff(chunk("fmt ", fmtBody(3, 1, 22050, 32)) + chunk("data", pcm16))
+                                  << true << 22050 << 1 << int(QAudioFormat::Float) << pcm16;
+    QTest::newRow("extensible PCM") << riff(chunk("fmt ", extensibleFmtBody(1, 1, 44100, 16))
+                                            + chunk("data", pcm16))
+                                    << true << 44100 << 1 << int16 << pcm16;
+    QTest::newRow("unknown chunks skipped, odd one padded")
+        << riff(chunk("LIST", "abc") + fmt16 + chunk("junk", "z") + chunk("data", pcm16)) << true << 44100
+        << 1 << int16 << pcm16;
+    QTest::newRow("data before fmt") << riff(chunk("data", pcm16) + fmt16) << true << 44100 << 1 << int16
+                                     << pcm16;
+    QTest::newRow("data longer than the file")
+        << riff(fmt16 + chunk("data", pcm16.left(5), 1000)) << true << 44100 << 1 << int16 << pcm16.left(4);
+    QTest::newRow("wrong RIFF size ignored")
+        << QByteArray("RIFF" + le32(3) + "WAVE" + fmt16 + chunk("data", pcm16)) << true << 44100 << 1 << int16
+        << pcm16;
+    QTest::newRow("empty data") << riff(fmt16 + chunk("data", {})) << true << 44100 << 1 << int16
+                                << QByteArray();
+
+    const QByteArray none;
+    QTest::newRow("not RIFF") << QByteArray("RIFX" + le32(0) + "WAVE" + fmt16 + chunk("data", pcm16)) << false
+                              << 0 << 0 << 0 << none;
+    QTest::newRow("not WAVE") << QByteArray("RIFF" + le32(0) + "AVI " + fmt16 + chunk("data", pcm16)) << false
+                              << 0 << 0 << 0 << none;
+    QTest::newRow("empty file") << QByteArray() << false << 0 << 0 << 0 << none;
+    QTest::newRow("no fmt") << riff(chunk("data", pcm16)) << false << 0 << 0 << 0 << none;
+    QTest::newRow("no data") << riff(fmt16) << false << 0 << 0 << 0 << none;
+    QTest::newRow("short fmt") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 16).left(14))
+                                       + chunk("data", pcm16))
+                               << false << 0 << 0 << 0 << none;
+    QTest::newRow("compressed") << riff(chunk("fmt ", fmtBody(2, 1, 44100, 16)) + chunk("data", pcm16))
+                                << false << 0 << 0 << 0 << none;
+    QTest::newRow("zero bits") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 0)) + chunk("data", pcm16)) << false
+                               << 0 << 0 << 0 << none;
+    QTest::newRow("12 bits") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 12)) + chunk("data", pcm16)) << false
+                             << 0 << 0 << 0 << none;
+    QTest::newRow("zero channels") << riff(chunk("fmt ", fmtBody(1, 0, 44100, 16)) + chunk("data", pcm16))
+                                   << false << 0 << 0 << 0 << none;
+    QTest::newRow("zero rate") << riff(chunk("fmt ", fmtBody(1, 1, 0, 16)) + chunk("data", pcm16)) << false
+                               << 0 << 0 << 0 << none;
+    QByteArray badAlign = fmtBody(1, 2, 44100, 16);
+    badAlign[12] = 3;
+    QTest::newRow("block size disagrees")
+        << riff(chunk("fmt ", badAlign) + chunk("data", pcm16)) << false << 0 << 0 << 0 << none;
+    QTest::newRow("short extensible")
+        << riff(chunk("fmt ", extensibleFmtBody(1, 1, 44100, 16).left(30)) + chunk("data", pcm16)) << false
+        << 0 << 0 << 0 << none;
+}
+
+void SoundCueTest::decodeWave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, valid);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, sampleFormat);
+    QFETCH(QByteArray, samples);
+
+    const std::optional<WaveSound> sound = ::decodeWave(file);
+    QCOMPARE(sound.has_value(), valid);
+    if (!sound)
+        return;
+    QCOMPARE(sound->format.sampleRate(), rate);
+    QCOMPARE(sound->format.channelCount(), channels);
+    QCOMPARE(int(sound->format.sampleFormat()), sampleFormat);
+    QCOMPARE(sound->samples, samples);
+}
+
+// Every cut and every flipped byte of a real file either decodes to whole frames or is refused.
+void SoundCueTest::decodeWaveSurvivesDamagedFiles()
+{
+    const QByteArray asset = clickAsset();
+    QVERIFY(!asset.isEmpty());
+    const std::optional<WaveSound> whole = ::decodeWave(asset);
+    QVERIFY(whole.has_value());
+    QCOMPARE(whole->samples, asset.mid(44)); // the plain 44-byte header sox writes
+
+    auto check = [](const QByteArray &bytes, const QString &what) {
+        const std::optional<WaveSound> sound = ::decodeWave(bytes);
+        if (sound)
+            QVERIFY2(sound->samples.size() % sound->format.bytesPerFrame() == 0, qPrintable(what));
+    };
+    for (qsizetype n = 0; n <= 64; ++n)
+        check(asset.left(n), QStringLiteral("first %1 bytes").arg(n));
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = asset.left(64 + int(random() % 64));
+        for (int flips = 1 + int(random() % 4); flips > 0; --flips)
+            bytes[random() % 44] = char(random());
+        check(bytes, QStringLiteral("seed %1 round %2").arg(seed).arg(round));
+    }
+}
+
+// The committed click, played once, arrives at the server sample for sample.
+void SoundCueTest::cueReachesTheSoundServer()
+{
+    REQUIRE_SERVER();
+    const QByteArray asset = clickAsset();
+    CueFolder folder;
+    folder.put(asset);
+
+    ClickSound cue;
+    const qsizetype from = m_server.recordedCount();
+    cue.play();
+    QVERIFY2(m_server.waitForSoundThenSilence(from, 200), "the cue never reached the server");
+
+    const Samples expected = trimmed(toSamples(::decodeWave(asset)->samples));
+    QCOMPARE(trimmed(m_server.recorded(from)), expected);
+}
+
+// A missing file plays nothing and does not stop later cues; the file is looked for in the
+// folder that is current at each cue, and a changed file is read again.
+void SoundCueTest::fileIsLookedUpAtEachCue()
+{
+    REQUIRE_SERVER();
+    const Samples first = {1000, 2000, -3000, 4000, 1000};
+    const Samples second = {-500, 700, -900, 1100};
+    CueFolder empty;
+    ClickSound cue;
+
+    qsizetype from = m_server.recordedCount();
+    cue.play(); // no file here: the alert, which this platform keeps silent
+    {
+        CueFolder folder;
+        folder.put(wave16(first));
+        cue.play();
+        QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{first});
+
+        QTest::qWait(1100); // a new modification time, even on coarse file systems
+        folder.put(wave16(second));
+        from = m_server.recordedCount();
+        cue.play();
+        QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{second});
+    }
+    from = m_server.recordedCount();
+    cue.play(); // back in the empty folder
+    {
+        CueFolder other;
+        other.put(wave16(first));
+        cue.play();
+        QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{first});
+    }
+}
+
+// A cue started while one is playing cuts it off: the server plays the start of the first, then
+// the whole second, never the rest of the first and never both at once.
+void SoundCueTest::secondCueCutsTheFirstOff()
+{
+    REQUIRE_SERVER();
+    const Samples tone = longTone();
+    CueFolder folder;
+    folder.put(wave16(tone));
+
+    ClickSound cue;
+    const qsizetype from = m_server.recordedCount();
+    cue.play();
+    QVERIFY2(m_server.waitForSound(from), "the first cue never reached the server");
+    cue.play();
+    QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+
+    const QList<Samples> runs = soundRuns(m_server.recorded(from));
+    QCOMPARE(runs.size(), 2);
+    QVERIFY2(runs[0].size() < tone.size(), "the first cue played to its end");
+    QCOMPARE(runs[0], tone.first(runs[0].size()));
+    QCOMPARE(runs[1], tone);
+}
+
+// A cue whose file is missing sounds the alert instead, and that too ends the cue before it.
+void SoundCueTest::cueWithoutFileStillCutsThePlayingOne()
+{
+    REQUIRE_SERVER();
+    const Samples tone = longTone();
+    ClickSound cue;
+    const qsizetype from = m_server.recordedCount();
+    {
+        CueFolder folder;
+        folder.put(wave16(tone));
+        cue.play();
+        QVERIFY2(m_server.waitForSound(from), "the first cue never reached the server");
+    }
+    CueFolder empty;
+    cue.play();
+    QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+
+    const QList<Samples> runs = soundRuns(m_server.recorded(from));
+    QCOMPARE(runs.size(), 1);
+    QVERIFY2(runs[0].size() < tone.size(), "the first cue played to its end");
+    QCOMPARE(runs[0], tone.first(runs[0].size()));
+}
+
+// A file by the right name that is no WAV we can play counts as missing: no crash, no sound.
+void SoundCueTest::unreadableFileDoesNotPlay()
+{
+    CueFolder folder;
+    folder.put(riff(chunk("fmt ", "not a format") + chunk("data", "nor sound")));
+    ClickSound cue;
+    const qsizetype from = m_server.recordedCount();
+    cue.play();
+    cue.play();
+    if (m_noServer.isEmpty()) {
+        // Give a stray stream time to be heard: it would show within a few blocks of the server.
+        QTest::qWait(300);
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{});
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SoundCueTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SoundCueTest.moc"
