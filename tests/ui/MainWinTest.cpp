@@ -111,7 +111,13 @@ private:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
-    void hover(int col, int row) { QTest::mouseMove(w->board(), centre(col, row)); }
+    // Qt drops a move to where the pointer already is, so come from a neighbouring pixel.
+    void hover(int col, int row) { moveTo(centre(col, row)); }
+    void moveTo(QPoint at)
+    {
+        QTest::mouseMove(w->board(), at + QPoint(1, 1));
+        QTest::mouseMove(w->board(), at);
+    }
     void click(int col, int row, Qt::MouseButton button = Qt::LeftButton)
     {
         hover(col, row);
@@ -165,7 +171,7 @@ private slots:
     {
         QFETCH(bool, blocks);
         w->KonturMI->setChecked(blocks);
-        setBoard(*w, {"1123", "1223", "3323"});
+        setBoard(*w, {"1123", "1453", "2243"});
         hover(1, 18);
         QCOMPARE(w->Game.GroupSize, 3);
         QCOMPARE(w->hint(), QStringLiteral("9"));
@@ -242,8 +248,8 @@ private slots:
         QFETCH(QPoint, press);
         QFETCH(QPoint, release);
         QFETCH(bool, plays);
-        setBoard(*w, {"113"});
-        QTest::mouseMove(w->board(), press);
+        setBoard(*w, {"22", "113"});
+        moveTo(press);
         QTest::mousePress(w->board(), Qt::LeftButton, {}, press);
         QTest::mouseRelease(w->board(), Qt::LeftButton, {}, release);
         QCOMPARE(w->Game.Score, plays ? 4 : 0);
@@ -296,7 +302,7 @@ private slots:
     void soundOption()
     {
         w->SoundMI->trigger();
-        setBoard(*w, {"11", "22"});
+        setBoard(*w, {"33", "11", "22"});
         click(1, 20);
         QCOMPARE(w->Game.Score, 4);
         QCOMPARE(cue.plays, 0);
@@ -313,7 +319,7 @@ private slots:
             auto *leaders = qobject_cast<TRecFrm *>(modal);
             QVERIFY(leaders);
             QCOMPARE(leaders->NameEd->y(), 8);
-            QTest::keyClicks(leaders->NameEd, QStringLiteral("  Маша "));
+            leaders->NameEd->insert(QStringLiteral("  Маша "));   // keyClicks takes Latin letters only
             QTest::keyClick(leaders->NameEd, Qt::Key_Return);
         });
         click(1, 20);
