@@ -163,11 +163,13 @@ public:
         m_daemon.setProcessEnvironment(env);
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
         dieWithParent(m_daemon);
-        // Running as root needs no --system: the daemon only warns. -n skips the default setup.
+        // Running as root needs no --system: the daemon only warns. -n skips the default setup,
+        // and with it any real sound card.
         m_daemon.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("-F"), script, QStringLiteral("--daemonize=no"),
                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-target=stderr")});
+                        QStringLiteral("--log-target=stderr"),
+                        QStringLiteral("--disable-shm=yes")}); // containers often have a tiny /dev/shm
         if (!m_daemon.waitForStarted(WaitMs))
             return QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
 
