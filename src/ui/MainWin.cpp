@@ -9,9 +9,10 @@
 #include "IniFile.h"
 #include "RecWin.h"
 #include "Settings.h"
-#include "SoundCue.h"
+#include "ClickSound.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -95,7 +96,7 @@ TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
       Game(static_cast<BoardView &>(*this)),
       m_board(new BoardArea(this)),
       m_folder(folder),
-      m_clickSound(std::make_unique<ClickSound>()),
+      m_clickSound(std::make_unique<ClickSound>(QCoreApplication::applicationDirPath())),
       m_sound(m_clickSound.get())
 {
     buildMenu();

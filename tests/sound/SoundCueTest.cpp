@@ -1,6 +1,7 @@
 // Tests of the click cue: what reaches a real (private, silent) PulseAudio server, the lookup of
 // the file at each cue, the cut-off of a cue still playing, and the WAV reader.
-#include "SoundCue.h"
+#include "ClickSound.h"
+#include "WaveCue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -306,6 +307,7 @@ private slots:
     void decodeWaveSurvivesDamagedFiles();
 
     void cueReachesTheSoundServer();
+    void gameCueLoadsTheModule();
     void fileIsLookedUpAtEachCue();
     void secondCueCutsTheFirstOff();
     void cueWithoutFileStillCutsThePlayingOne();
@@ -465,13 +467,33 @@ void SoundCueTest::cueReachesTheSoundServer()
     CueFolder folder;
     folder.put(asset);
 
-    ClickSound cue;
+    WaveCue cue;
     const qsizetype from = m_server.recordedCount();
     cue.play();
     QVERIFY2(m_server.waitForSoundThenSilence(from, 200), "the cue never reached the server");
 
     const Samples expected = trimmed(toSamples(::decodeWave(asset)->samples));
     QCOMPARE(trimmed(m_server.recorded(from)), expected);
+}
+
+// The game's cue loads the sound module at its first cue and plays through it; without the
+// module it falls back to the alert and goes on.
+void SoundCueTest::gameCueLoadsTheModule()
+{
+    REQUIRE_SERVER();
+    const QByteArray asset = clickAsset();
+    CueFolder folder;
+    folder.put(asset);
+
+    ClickSound missing(folder.path());   // no module in the sound's folder
+    missing.play();
+    missing.play();
+
+    ClickSound cue(QStringLiteral(GRIMZY_MODULE_DIR));
+    const qsizetype from = m_server.recordedCount();
+    cue.play();
+    QVERIFY2(m_server.waitForSoundThenSilence(from, 200), "the cue never reached the server");
+    QCOMPARE(trimmed(m_server.recorded(from)), trimmed(toSamples(::decodeWave(asset)->samples)));
 }
 
 // A missing file plays nothing and does not stop later cues; the file is looked for in the
@@ -482,7 +504,7 @@ void SoundCueTest::fileIsLookedUpAtEachCue()
     const Samples first = {1000, 2000, -3000, 4000, 1000};
     const Samples second = {-500, 700, -900, 1100};
     CueFolder empty;
-    ClickSound cue;
+    WaveCue cue;
 
     qsizetype from = m_server.recordedCount();
     cue.play(); // no file here: the alert, which this platform keeps silent
@@ -520,7 +542,7 @@ void SoundCueTest::secondCueCutsTheFirstOff()
     CueFolder folder;
     folder.put(wave16(tone));
 
-    ClickSound cue;
+    WaveCue cue;
     const qsizetype from = m_server.recordedCount();
     cue.play();
     QVERIFY2(m_server.waitForSound(from), "the first cue never reached the server");
@@ -539,7 +561,7 @@ void SoundCueTest::cueWithoutFileStillCutsThePlayingOne()
 {
     REQUIRE_SERVER();
     const Samples tone = longTone();
-    ClickSound cue;
+    WaveCue cue;
     const qsizetype from = m_server.recordedCount();
     {
         CueFolder folder;
@@ -562,7 +584,7 @@ void SoundCueTest::unreadableFileDoesNotPlay()
 {
     CueFolder folder;
     folder.put(riff(chunk("fmt ", "not a format") + chunk("data", "nor sound")));
-    ClickSound cue;
+    WaveCue cue;
     const qsizetype from = m_server.recordedCount();
     cue.play();
     cue.play();

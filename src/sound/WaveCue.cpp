@@ -3,7 +3,7 @@
 // reports, which for a short sound comes before the sound has played, and PulseAudio drops
 // the rest; our 70 ms click came out as 10 ms or not at all. Here the stream stays open until
 // the cue has had time to finish.
-#include "SoundCue.h"
+#include "WaveCue.h"
 
 #include <QApplication>
 #include <QAudioSink>
@@ -125,7 +125,7 @@ std::optional<WaveSound> decodeWave(QByteArrayView bytes)
     return sound;
 }
 
-ClickSound::ClickSound()
+WaveCue::WaveCue()
 {
     m_idleStop.setSingleShot(true);
     QObject::connect(&m_idleStop, &QTimer::timeout, [this] {
@@ -134,13 +134,13 @@ ClickSound::ClickSound()
     });
 }
 
-ClickSound::~ClickSound()
+WaveCue::~WaveCue()
 {
     // The stream reads from m_buffer, so it goes first.
     m_sink.reset();
 }
 
-void ClickSound::play()
+void WaveCue::play()
 {
     // Whatever this cue turns out to be, the last one ends here. Stopping closes its stream,
     // and the server drops what it still held of it.
@@ -156,7 +156,7 @@ void ClickSound::play()
     startStream();
 }
 
-bool ClickSound::loadIfChanged(const QString &path)
+bool WaveCue::loadIfChanged(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -178,7 +178,7 @@ bool ClickSound::loadIfChanged(const QString &path)
     return true;
 }
 
-void ClickSound::startStream()
+void WaveCue::startStream()
 {
     if (m_sound.samples.isEmpty())
         return;

@@ -1,5 +1,7 @@
-// The click cue: "ClickSnd.wav" from the current working folder, played in the background.
+// The click cue through Qt Multimedia: "ClickSnd.wav" from the current working folder.
 #pragma once
+
+#include "SoundCue.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -15,14 +17,6 @@
 
 class QAudioSink;
 
-class SoundCue
-{
-public:
-    virtual ~SoundCue() = default;
-    // Starts the cue and returns at once; a cue still playing is cut off and starts over.
-    virtual void play() = 0;
-};
-
 // The PCM samples of a WAV file and the format they are in.
 struct WaveSound
 {
@@ -37,11 +31,11 @@ std::optional<WaveSound> decodeWave(QByteArrayView bytes);
 
 // The real cue through the desktop's sound server. Looks the file up afresh at every cue;
 // when it is missing or unreadable the platform's alert sounds instead. Never reports anything.
-class ClickSound final : public SoundCue
+class WaveCue final : public SoundCue
 {
 public:
-    ClickSound();
-    ~ClickSound() override;
+    WaveCue();
+    ~WaveCue() override;
     void play() override;
 
 private:
