@@ -83,14 +83,16 @@ Look lookOf(const TMainFrm &w, int col, int row)
 // Runs `action` on the next modal window that opens (message box, leader window, dialog).
 void onNextModal(std::function<void(QWidget *)> action)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (QWidget *modal = QApplication::activeModalWidget())
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
             action(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+        }
+    });
+    poll->start();
 }
 
 } // namespace
