@@ -1,0 +1,284 @@
+// Xvfb, xdotool and ImageMagick's import, each run with a deadline.
+#include "Desktop.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace e2e {
+
+namespace {
+
+// A test program killed by CTest's timeout must not leave an X server or a game behind.
+void dieWithParent()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+int toMs(Duration d)
+{
+    return static_cast<int>(d.count());
+}
+
+} // namespace
+
+Outcome runTool(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                Duration deadline)
+{
+    Outcome outcome;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier(dieWithParent);
+    process.start(program, args);
+    if (!process.waitForStarted(toMs(deadline))) {
+        outcome.err = "cannot start " + program.toUtf8();
+        return outcome;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(toMs(deadline))) {
+        process.kill();
+        process.waitForFinished(1000);
+        outcome.err = process.readAllStandardError();
+        return outcome;
+    }
+    outcome.finished = process.exitStatus() == QProcess::NormalExit;
+    outcome.exitCode = process.exitCode();
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    return outcome;
+}
+
+bool waitUntil(const std::function<bool()> &ready, Duration deadline, Duration step)
+{
+    QDeadlineTimer timer(toMs(deadline));
+    while (true) {
+        if (ready())
+            return true;
+        if (timer.hasExpired())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(step.count()));
+    }
+}
+
+Child::~Child()
+{
+    kill();
+}
+
+bool Child::start(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                  const QString &workingFolder, const QString &logFile)
+{
+    m_process = std::make_unique<QProcess>();
+    m_logFile = logFile;
+    m_process->setProcessEnvironment(env);
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardOutputFile(logFile.isEmpty() ? QProcess::nullDevice() : logFile);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setChildProcessModifier(dieWithParent);
+    if (!workingFolder.isEmpty())
+        m_process->setWorkingDirectory(workingFolder);
+    m_process->start(program, args);
+    return m_process->waitForStarted(5000);
+}
+
+bool Child::isRunning() const
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return false;
+    return !m_process->waitForFinished(0);
+}
+
+qint64 Child::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+std::optional<int> Child::waitForExit(Duration deadline)
+{
+    if (!m_process)
+        return std::nullopt;
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(toMs(deadline)))
+        return std::nullopt;
+    if (m_process->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process->exitCode();
+}
+
+void Child::kill()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
+QByteArray Child::output() const
+{
+    QFile log(m_logFile);
+    return !m_logFile.isEmpty() && log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+bool VirtualScreen::start(QString *why)
+{
+    const QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    for (int number = 91; number < 140; ++number) {
+        // A lock file means another server owns that display, even if its socket is gone.
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        const QString display = QStringLiteral(":%1").arg(number);
+        if (!m_server.start(QStringLiteral("Xvfb"),
+                            {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                            plain)) {
+            *why = QStringLiteral("Xvfb cannot be started; is the xvfb package installed?");
+            return false;
+        }
+        m_display = display;
+        const QProcessEnvironment env = environment();
+        const bool up = waitUntil(
+            [&] {
+                return m_server.isRunning()
+                       && runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, env, 2s).ok();
+            },
+            10s, 50ms);
+        // A server that lost the race for this display has exited by now: try the next one.
+        if (up && m_server.isRunning())
+            return true;
+        m_server.kill();
+    }
+    m_display.clear();
+    *why = QStringLiteral("no free X display between :91 and :139");
+    return false;
+}
+
+QProcessEnvironment VirtualScreen::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    return env;
+}
+
+Outcome Desktop::xdotool(const QStringList &args) const
+{
+    return runTool(QStringLiteral("xdotool"), args, m_env, 10s);
+}
+
+std::vector<WindowId> Desktop::visibleWindows(qint64 pid) const
+{
+    std::vector<WindowId> windows;
+    const Outcome found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(pid)});
+    for (const QByteArray &line : found.out.split('\n')) {
+        bool isNumber = false;
+        const WindowId id = line.trimmed().toULongLong(&isNumber);
+        if (isNumber)
+            windows.push_back(id);
+    }
+    return windows;
+}
+
+std::optional<WindowId> Desktop::findWindow(qint64 pid, const QString &name, Duration deadline) const
+{
+    std::optional<WindowId> result;
+    waitUntil(
+        [&] {
+            for (WindowId window : visibleWindows(pid)) {
+                if (windowName(window) == name) {
+                    result = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        deadline, 50ms);
+    return result;
+}
+
+QString Desktop::windowName(WindowId window) const
+{
+    const Outcome named = xdotool({QStringLiteral("getwindowname"), QString::number(window)});
+    return named.ok() ? QString::fromUtf8(named.out).chopped(named.out.endsWith('\n') ? 1 : 0) : QString();
+}
+
+QRect Desktop::geometry(WindowId window) const
+{
+    const Outcome shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                   QString::number(window)});
+    int x = 0, y = 0, width = -1, height = -1;
+    for (const QByteArray &line : shape.out.split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const int value = line.mid(equals + 1).trimmed().toInt();
+        if (key == "X")
+            x = value;
+        else if (key == "Y")
+            y = value;
+        else if (key == "WIDTH")
+            width = value;
+        else if (key == "HEIGHT")
+            height = value;
+    }
+    return QRect(x, y, width, height);
+}
+
+QImage Desktop::grab(const QRect &area) const
+{
+    const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    // PPM: no compression to wait for, and Qt reads it without a plugin.
+    const Outcome shot = runTool(QStringLiteral("import"),
+                                 {QStringLiteral("-silent"), QStringLiteral("-window"), QStringLiteral("root"),
+                                  QStringLiteral("-crop"), crop, QStringLiteral("+repage"), QStringLiteral("-depth"),
+                                  QStringLiteral("8"), QStringLiteral("ppm:-")},
+                                 m_env, 20s);
+    if (!shot.ok())
+        return QImage();
+    QImage image = QImage::fromData(shot.out, "PPM");
+    if (image.size() != area.size())
+        return QImage();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool Desktop::movePointer(QPoint at) const
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}).ok();
+}
+
+bool Desktop::click(QPoint at) const
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")})
+        .ok();
+}
+
+bool Desktop::focus(WindowId window) const
+{
+    // With no window manager nobody hands out the keyboard; we do what one would on a click.
+    if (!xdotool({QStringLiteral("windowfocus"), QString::number(window)}).ok())
+        return false;
+    return waitUntil(
+        [&] {
+            const Outcome focused = xdotool({QStringLiteral("getwindowfocus")});
+            return focused.ok() && focused.out.trimmed().toULongLong() == window;
+        },
+        3s);
+}
+
+bool Desktop::key(const QString &keyName) const
+{
+    return xdotool({QStringLiteral("key"), keyName}).ok();
+}
+
+bool Desktop::type(const QString &text) const
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}).ok();
+}
+
+} // namespace e2e

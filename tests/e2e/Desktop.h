@@ -1,0 +1,105 @@
+// A private X display for driving the real game from outside: Xvfb, xdotool and screenshots.
+// Every wait is bounded, and every process started here dies with its owner object or with us.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Duration = std::chrono::milliseconds;
+
+struct Outcome
+{
+    bool finished = false;   // false: killed at the deadline
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return finished && exitCode == 0; }
+};
+
+// Runs a program to its end or to the deadline, whichever comes first.
+Outcome runTool(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                Duration deadline = 10s);
+
+// Polls `ready` until it holds or the deadline passes; true when it held.
+bool waitUntil(const std::function<bool()> &ready, Duration deadline, Duration step = 20ms);
+
+// A child process that is killed when this object goes, or when the test program itself dies.
+class Child
+{
+public:
+    Child() = default;
+    ~Child();
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    // Output goes to `logFile`, or nowhere: a pipe nobody reads could fill up and stall the child.
+    bool start(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+               const QString &workingFolder = {}, const QString &logFile = {});
+    bool isRunning() const;
+    qint64 pid() const;
+    // Waits for the process to end by itself; nullopt when it is still running at the deadline.
+    std::optional<int> waitForExit(Duration deadline);
+    void kill();
+    QByteArray output() const;   // stdout and stderr so far, from the log file
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_logFile;
+};
+
+// Xvfb on the first free display from :91 on, with no window manager.
+class VirtualScreen
+{
+public:
+    bool start(QString *why);
+    QString display() const { return m_display; }
+    QProcessEnvironment environment() const;   // ours, with DISPLAY pointing here
+
+private:
+    Child m_server;
+    QString m_display;
+};
+
+using WindowId = qulonglong;
+
+// xdotool and ImageMagick against one display.
+class Desktop
+{
+public:
+    explicit Desktop(const VirtualScreen &screen) : m_env(screen.environment()) {}
+
+    std::vector<WindowId> visibleWindows(qint64 pid) const;
+    std::optional<WindowId> findWindow(qint64 pid, const QString &name, Duration deadline) const;
+    QString windowName(WindowId window) const;
+    QRect geometry(WindowId window) const;   // outer position on the screen and size
+    // The screen's pixels within `area` as they are shown, windows on top included.
+    QImage grab(const QRect &area) const;
+
+    bool movePointer(QPoint at) const;
+    bool click(QPoint at) const;   // moves there first, then left button down and up
+    bool focus(WindowId window) const;
+    bool key(const QString &keyName) const;   // an X keysym name: F5, Escape, Return
+    bool type(const QString &text) const;
+
+    const QProcessEnvironment &environment() const { return m_env; }
+
+private:
+    Outcome xdotool(const QStringList &args) const;
+    QProcessEnvironment m_env;
+};
+
+} // namespace e2e

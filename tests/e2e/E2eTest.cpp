@@ -1,0 +1,563 @@
+// The built game on a private X display, played only through the pointer, the keyboard,
+// the window captions, screenshots and the two files it leaves beside itself.
+#include "BoardShot.h"
+#include "Desktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <random>
+
+using namespace e2e;
+
+void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace e2e {
+void PrintTo(const Grid &grid, std::ostream *os)
+{
+    *os << "\n" << grid.text().toStdString();
+}
+} // namespace e2e
+
+namespace {
+
+QString g_gamePath;   // the built executable, from the command line
+
+const QString LeaderCaption = QStringLiteral("Таблица лидеров");
+
+QString scoreCaption(int score)
+{
+    return QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(score);
+}
+
+// windows-1251 for the Russian letters, written out here so the check does not lean on
+// the game's own converter.
+QByteArray toCp1251(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            bytes += static_cast<char>(u);
+        else if (u >= 0x0410 && u <= 0x044F)
+            bytes += static_cast<char>(0xC0 + (u - 0x0410));
+        else if (u == 0x0401)
+            bytes += static_cast<char>(0xA8);
+        else if (u == 0x0451)
+            bytes += static_cast<char>(0xB8);
+        else
+            bytes += '?';
+    }
+    return bytes;
+}
+
+std::string fromCp1251(const QByteArray &bytes)
+{
+    QString text;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80)
+            text += QChar(b);
+        else if (b >= 0xC0)
+            text += QChar(char16_t(0x0410 + (b - 0xC0)));
+        else if (b == 0xA8)
+            text += QChar(char16_t(0x0401));
+        else if (b == 0xB8)
+            text += QChar(char16_t(0x0451));
+        else
+            text += QStringLiteral("\\x%1").arg(b, 2, 16, QChar('0'));
+    }
+    return text.toStdString();
+}
+
+// The file's lines as a reader sees them: line ends, blank lines and blanks around '=' dropped.
+std::vector<std::string> iniLines(const QByteArray &bytes)
+{
+    std::vector<std::string> lines;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int equals = line.indexOf('=');
+        if (!line.startsWith('[') && equals > 0)
+            line = line.left(equals).trimmed() + '=' + line.mid(equals + 1).trimmed();
+        lines.push_back(fromCp1251(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> settingsLines(bool animation, bool blocks, bool sound, QPoint position,
+                                       const Palette &palette)
+{
+    std::vector<std::string> lines = {
+        "[Настройка]",
+        std::string("Анимация=") + (animation ? "1" : "0"),
+        std::string("Блоки=") + (blocks ? "1" : "0"),
+        std::string("Звук=") + (sound ? "1" : "0"),
+        "[Позиция]",
+        "X=" + std::to_string(position.x()),
+        "Y=" + std::to_string(position.y()),
+        "[Цвета]",
+    };
+    for (int i = 0; i <= 5; ++i)
+        lines.push_back("Цвет" + std::to_string(i) + "=" + std::to_string(settingsValue(palette.fill[i])));
+    return lines;
+}
+
+// Replaces the values of the named keys where they stand, as a player editing the file would.
+QByteArray withValues(const QByteArray &ini, const std::map<QString, QString> &values)
+{
+    QByteArray result;
+    for (QByteArray line : ini.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int equals = line.indexOf('=');
+        if (!line.startsWith('[') && equals > 0) {
+            for (const auto &[key, value] : values) {
+                if (line.left(equals).trimmed() == toCp1251(key))
+                    line = toCp1251(key) + '=' + toCp1251(value);
+            }
+        }
+        result += line + "\r\n";
+    }
+    return result;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+std::optional<Cell> firstCell(const Grid &grid, bool wantCube)
+{
+    for (int col = 1; col <= Cols; ++col) {
+        for (int row = 1; row <= Rows; ++row) {
+            if ((grid.at(col, row) != 0) == wantCube)
+                return Cell{col, row};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Cell> loneCube(const Grid &grid)
+{
+    for (int col = 1; col <= Cols; ++col) {
+        for (int row = 1; row <= Rows; ++row) {
+            if (grid.at(col, row) != 0 && groupAt(grid, {col, row}).size() == 1)
+                return Cell{col, row};
+        }
+    }
+    return std::nullopt;
+}
+
+// One run of the game: its process and where its main window is.
+struct GameRun
+{
+    Child process;
+    QString log;
+    WindowId window = 0;
+    QRect frame;   // the whole window on the screen, menu bar included
+
+    // The board fills the client area, which ends at the window's bottom edge.
+    QPoint boardOnScreen() const { return {frame.x(), frame.y() + frame.height() - BoardHeight}; }
+    QPoint centre(Cell cell) const
+    {
+        return boardOnScreen() + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2);
+    }
+};
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_screen = new VirtualScreen;
+        if (!s_screen->start(&s_screenError)) {
+            delete s_screen;
+            s_screen = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_screen;
+        s_screen = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_screen) << s_screenError.toStdString();
+        ASSERT_TRUE(QFileInfo(g_gamePath).isExecutable()) << "no game at '" << g_gamePath.toStdString() << "'";
+        m_desktop = std::make_unique<Desktop>(*s_screen);
+        ASSERT_TRUE(m_scratch.isValid());
+        m_testName = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        s_current = this;
+    }
+
+public:
+    // Called at the first failure of a test, while the screen still shows what went wrong.
+    static void keepScreen()
+    {
+        if (!s_current || s_current->m_screenKept || !s_current->m_desktop)
+            return;
+        s_current->m_screenKept = true;
+        const QImage screen = s_current->m_desktop->grab(QRect(0, 0, 1280, 1024));
+        const QString shot = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1.png").arg(s_current->m_testName));
+        if (!screen.isNull() && screen.save(shot))
+            std::cout << "screen at the first failure: " << shot.toStdString() << '\n';
+    }
+
+protected:
+    void TearDown() override
+    {
+        s_current = nullptr;
+        if (HasFailure()) {
+            for (const auto &run : m_runs)
+                std::cout << "game output:\n" << run->process.output().toStdString() << '\n';
+            for (const auto &folder : m_folders) {
+                folder->setAutoRemove(false);
+                std::cout << "game folder kept: " << folder->path().toStdString() << '\n';
+            }
+        }
+        m_runs.clear();   // kills what is still running
+    }
+
+    // A fresh folder holding only the game and its sound, as a player would unpack it.
+    QString makeGameFolder()
+    {
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            return {};
+        const QString game = folder->filePath(QStringLiteral("grimzy"));
+        const QString sound = QFileInfo(g_gamePath).dir().filePath(QStringLiteral("ClickSnd.wav"));
+        if (!QFile::copy(g_gamePath, game) || !QFile::copy(sound, folder->filePath(QStringLiteral("ClickSnd.wav"))))
+            return {};
+        QFile::setPermissions(game, QFile::permissions(game) | QFile::ExeOwner);
+        m_folders.push_back(std::move(folder));
+        return m_folders.back()->path();
+    }
+
+    // Starts the game in `folder` and waits for its main window with a new game's caption.
+    GameRun &launch(const QString &folder)
+    {
+        auto run = std::make_unique<GameRun>();
+        // The pointer waits in a corner no window covers, so nothing is hovered before we mean it.
+        m_desktop->movePointer({0, 0});
+        QProcessEnvironment env = s_screen->environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.path());
+        run->log = m_scratch.filePath(QStringLiteral("game-%1.log").arg(m_runs.size() + 1));
+        if (run->process.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder, run->log)) {
+            if (const auto window = m_desktop->findWindow(run->process.pid(), scoreCaption(0), 20s)) {
+                run->window = *window;
+                run->frame = m_desktop->geometry(*window);
+            }
+        }
+        m_runs.push_back(std::move(run));
+        return *m_runs.back();
+    }
+
+    // The board as the screen shows it; parts hidden by the game's other windows are marked covered.
+    BoardShot shoot(const GameRun &run, const Palette &palette) const
+    {
+        // A tooltip may come or go while the picture is taken: whatever shows before or after counts.
+        std::vector<WindowId> others = m_desktop->visibleWindows(run.process.pid());
+        const QImage image = m_desktop->grab(run.frame);
+        for (WindowId window : m_desktop->visibleWindows(run.process.pid()))
+            others.push_back(window);
+        std::vector<QRect> covered;
+        for (WindowId window : others) {
+            if (window != run.window)
+                covered.push_back(m_desktop->geometry(window).translated(-run.frame.topLeft()));
+        }
+        return BoardShot(image, run.boardOnScreen() - run.frame.topLeft(), palette, covered);
+    }
+
+    // Waits for a picture that is whole (a window that just closed may leave a hole until the
+    // game repaints) and shows what `ready` looks for; returns the last picture either way.
+    BoardShot waitForShot(const GameRun &run, const Palette &palette,
+                          const std::function<bool(const BoardShot &)> &ready, Duration deadline = 10s) const
+    {
+        BoardShot shot;
+        waitUntil(
+            [&] {
+                shot = shoot(run, palette);
+                return shot.isValid() && shot.count(Look::Unknown) == 0 && ready(shot);
+            },
+            deadline, 30ms);
+        return shot;
+    }
+
+    bool waitForCaption(const GameRun &run, const QString &caption, Duration deadline = 10s) const
+    {
+        return waitUntil([&] { return m_desktop->windowName(run.window) == caption; }, deadline);
+    }
+
+    std::optional<int> quit(GameRun &run) const
+    {
+        if (!m_desktop->focus(run.window) || !m_desktop->key(QStringLiteral("Escape")))
+            return std::nullopt;
+        return run.process.waitForExit(15s);
+    }
+
+    static VirtualScreen *s_screen;
+    static QString s_screenError;
+    static EndToEnd *s_current;
+    bool m_screenKept = false;
+    QString m_testName;
+    std::unique_ptr<Desktop> m_desktop;
+    QTemporaryDir m_scratch;   // logs and the session's runtime folder, outside the game's folder
+    std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
+    std::vector<std::unique_ptr<GameRun>> m_runs;
+};
+
+VirtualScreen *EndToEnd::s_screen = nullptr;
+QString EndToEnd::s_screenError;
+EndToEnd *EndToEnd::s_current = nullptr;
+
+class ScreenKeeper final : public ::testing::EmptyTestEventListener
+{
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        // GoogleTest holds its lock here: asking it anything now would deadlock.
+        if (result.failed())
+            EndToEnd::keepScreen();
+    }
+};
+
+// Every cell of `group` pressed and every other cube raised, where the screen can be read.
+::testing::AssertionResult showsPressedGroup(const BoardShot &shot, const Grid &board, const Group &group)
+{
+    for (int col = 1; col <= Cols; ++col) {
+        for (int row = 1; row <= Rows; ++row) {
+            const Cell cell{col, row};
+            if (shot.look(cell) == Look::Covered)
+                continue;
+            const int value = board.at(col, row);
+            const bool inGroup = std::find(group.begin(), group.end(), cell) != group.end();
+            const Look want = value == 0 ? Look::Empty : inGroup ? Look::Pressed : Look::Raised;
+            if (shot.value(cell) != value || shot.look(cell) != want) {
+                return ::testing::AssertionFailure()
+                       << "cell " << col << "," << row << " drawn wrong; shown (a-e = pressed 1-5):\n"
+                       << shot.text().toStdString();
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "' appeared";
+
+    // No settings file: the window stands where it was made, its client area exactly the board.
+    EXPECT_EQ(game.frame.topLeft(), QPoint(240, 110));
+    EXPECT_EQ(game.frame.width(), BoardWidth);
+    EXPECT_GT(game.frame.height(), BoardHeight) << "no menu bar above the board";
+
+    const Palette palette = Palette::defaults();
+    const BoardShot start = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    ASSERT_EQ(start.count(Look::Raised), Cols * Rows) << "not a full board of raised cubes:\n" << start.text().toStdString();
+    const Grid board = start.grid();
+
+    const std::vector<Group> groups = groupsOfTwoOrMore(board);
+    ASSERT_FALSE(groups.empty()) << board.text().toStdString();
+    const Group group = *std::max_element(groups.begin(), groups.end(),
+                                          [](const Group &a, const Group &b) { return a.size() < b.size(); });
+    const Cell target = group.front();
+
+    // Hover: the whole group under the pointer is drawn pressed, nothing else.
+    ASSERT_TRUE(m_desktop->movePointer(game.centre(target)));
+    BoardShot hovered = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
+    EXPECT_TRUE(showsPressedGroup(hovered, board, group));
+
+    // Onto a lone cube: the group is released and nothing is pressed.
+    if (const auto lone = loneCube(board)) {
+        ASSERT_TRUE(m_desktop->movePointer(game.centre(*lone)));
+        const BoardShot released = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Raised; });
+        EXPECT_TRUE(released.showsRaised(board)) << released.text().toStdString();
+        ASSERT_TRUE(m_desktop->movePointer(game.centre(target)));
+        hovered = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
+        EXPECT_TRUE(showsPressedGroup(hovered, board, group));
+    }
+
+    // A click removes the group; the caption counts its square and the board settles.
+    const int points = static_cast<int>(group.size() * group.size());
+    ASSERT_TRUE(m_desktop->click(game.centre(target)));
+    ASSERT_TRUE(waitForCaption(game, scoreCaption(points), 15s))
+        << "caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+    const Grid settled = removeAndSettle(board, group);
+    // Over an empty cell the tooltip goes away and no group is marked.
+    ASSERT_TRUE(m_desktop->movePointer(game.centre(*firstCell(settled, false))));
+    const BoardShot after = waitForShot(
+        game, palette, [&](const BoardShot &s) { return s.showsRaised(settled) && s.count(Look::Covered) == 0; }, 20s);
+    EXPECT_TRUE(after.showsRaised(settled)) << "expected:\n"
+                                            << settled.text().toStdString() << "shown:\n"
+                                            << after.text().toStdString();
+    EXPECT_EQ(after.count(Look::Covered), 0) << "a window still hides the board:\n" << after.text().toStdString();
+    EXPECT_NE(after.grid(), board);
+    EXPECT_TRUE(isSettled(after.grid())) << after.text().toStdString();
+    EXPECT_EQ(after.grid().cubes(), Cols * Rows - static_cast<int>(group.size()));
+
+    // F5: a new full board and the caption back at zero.
+    ASSERT_TRUE(m_desktop->focus(game.window));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("F5")));
+    EXPECT_TRUE(waitForCaption(game, scoreCaption(0)))
+        << "caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+    const BoardShot fresh = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    EXPECT_EQ(fresh.count(Look::Raised), Cols * Rows) << fresh.text().toStdString();
+
+    // Esc: the game ends and leaves its settings beside the executable, in windows-1251.
+    EXPECT_EQ(quit(game), std::optional<int>(0));
+    const QByteArray ini = readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")));
+    EXPECT_EQ(iniLines(ini), settingsLines(true, false, true, {240, 110}, palette));
+}
+
+TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    const QString recordPath = QDir(folder).filePath(QStringLiteral("Record.dat"));
+    {
+        GameRun &first = launch(folder);
+        ASSERT_NE(first.window, 0u);
+        ASSERT_EQ(quit(first), std::optional<int>(0));
+    }
+
+    // The player moves the window, turns animation and sound off and picks two colours.
+    Palette palette = Palette::defaults();
+    palette.fill[0] = qRgb(16, 32, 48);
+    palette.fill[1] = qRgb(200, 100, 50);
+    palette.light[1] = qRgb(71, 227, 177);   // 200 + 127 wraps round to 71; 100 and 50 brighten
+    const QByteArray edited = withValues(readFile(iniPath), {
+                                                                {QStringLiteral("Анимация"), QStringLiteral("0")},
+                                                                {QStringLiteral("Звук"), QStringLiteral("0")},
+                                                                {QStringLiteral("X"), QStringLiteral("100")},
+                                                                {QStringLiteral("Y"), QStringLiteral("50")},
+                                                                {QStringLiteral("Цвет0"), QString::number(settingsValue(palette.fill[0]))},
+                                                                {QStringLiteral("Цвет1"), QString::number(settingsValue(palette.fill[1]))},
+                                                            });
+    ASSERT_EQ(iniLines(edited), settingsLines(false, false, false, {100, 50}, palette));
+    ASSERT_TRUE(writeFile(iniPath, edited));
+
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "' appeared";
+    EXPECT_EQ(game.frame.topLeft(), QPoint(100, 50));
+    BoardShot shot = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    ASSERT_EQ(shot.count(Look::Raised), Cols * Rows) << "the stored colours are not shown:\n" << shot.text().toStdString();
+    Grid board = shot.grid();
+
+    // Play to the end, each time clicking a group found on the screen.
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("group choice seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int score = 0;
+    int moves = 0;
+    while (true) {
+        const std::vector<Group> groups = groupsOfTwoOrMore(board);
+        ASSERT_FALSE(groups.empty()) << "the game should have ended:\n" << board.text().toStdString();
+        const Group &group = groups[random() % groups.size()];
+        ASSERT_TRUE(m_desktop->click(game.centre(group.front())));
+        score += static_cast<int>(group.size() * group.size());
+        ++moves;
+        ASSERT_TRUE(waitForCaption(game, scoreCaption(score)))
+            << "after move " << moves << " the caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+        board = removeAndSettle(board, group);
+        if (!hasMove(board))
+            break;
+        ASSERT_TRUE(m_desktop->movePointer(game.centre(*firstCell(board, false))));
+        shot = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board) && s.count(Look::Covered) == 0; });
+        ASSERT_TRUE(shot.showsRaised(board) && shot.count(Look::Covered) == 0)
+            << "after move " << moves << " expected:\n"
+            << board.text().toStdString() << "shown:\n"
+            << shot.text().toStdString();
+        ASSERT_TRUE(isSettled(shot.grid()));
+    }
+    std::cout << "game over after " << moves << " moves, " << score << " points\n";
+
+    // No leader file yet, so any score enters at the top: the name window opens.
+    const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
+    ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
+    ASSERT_TRUE(m_desktop->focus(*leader));
+    const QString name = QStringLiteral("Игрок 7");
+    ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto windows = m_desktop->visibleWindows(game.process.pid());
+            return std::find(windows.begin(), windows.end(), *leader) == windows.end();
+        },
+        10s))
+        << "the leader window stays open";
+
+    // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
+    const QByteArray records = readFile(recordPath);
+    ASSERT_EQ(records.size(), 280);
+    const QByteArray first = records.left(28);
+    const QByteArray storedName = first.mid(1, static_cast<unsigned char>(first[0]));
+    EXPECT_EQ(fromCp1251(storedName), name.toStdString());
+    EXPECT_EQ(storedName, toCp1251(name));
+    int32_t points = 0;
+    for (int i = 3; i >= 0; --i)
+        points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
+    EXPECT_EQ(points, score);
+    const QByteArray emptyEntry = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
+    for (int entry = 2; entry <= 10; ++entry)
+        EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(), emptyEntry.toHex(' ').toStdString())
+            << "entry " << entry;
+
+    // The final position stays, and closing writes back what was read.
+    EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
+    shot = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
+    EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n" << board.text().toStdString() << "shown:\n" << shot.text().toStdString();
+    EXPECT_EQ(quit(game), std::optional<int>(0));
+    EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, false, {100, 50}, palette));
+    // Nothing else is stored: the folder holds the game, its sound and its two files.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("ClickSnd.wav"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat"),
+                           QStringLiteral("grimzy")}));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenKeeper);
+    if (argc < 2) {
+        std::cerr << "usage: e2e_tests [gtest options] PATH_TO_GRIMZY\n";
+        return 2;
+    }
+    g_gamePath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    return RUN_ALL_TESTS();
+}
