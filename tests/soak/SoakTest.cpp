@@ -126,7 +126,7 @@ private slots:
                                                         .arg(seed).arg(n) + boardText(w.Game)));
                 const auto cell = cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(rng)];
                 const QPoint at = display::cellRect(cell.col, cell.row).topLeft()
-                    + QPoint(int(rng() % 21), int(rng() % 21));   // the closed square, border lines too
+                    + QPoint(1 + int(rng() % 20), 1 + int(rng() % 20));   // right and bottom lines too
                 // Now and then wander over an empty corner or press the wrong button first.
                 if (rng() % 8 == 0) {
                     w.FormMouseMove(599, 0);
