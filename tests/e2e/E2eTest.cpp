@@ -37,7 +37,8 @@ void PrintTo(const Grid &grid, std::ostream *os)
 
 namespace {
 
-QString g_gamePath;   // the built executable, from the command line
+QString g_gamePath;             // the built executable, from the command line
+QStringList g_companionPaths;   // what ships beside it: the sound module, the click sound
 
 const QString LeaderCaption = QStringLiteral("Таблица лидеров");
 
@@ -253,10 +254,12 @@ protected:
         if (!folder->isValid())
             return {};
         const QString game = folder->filePath(QStringLiteral("grimzy"));
-        const QString sound = QFileInfo(g_gamePath).dir().filePath(QStringLiteral("ClickSnd.wav"));
-        if (!QFile::copy(g_gamePath, game) || !QFile::copy(sound, folder->filePath(QStringLiteral("ClickSnd.wav"))))
+        if (!QFile::copy(g_gamePath, game))
             return {};
-        QFile::setPermissions(game, QFile::permissions(game) | QFile::ExeOwner);
+        for (const QString &companion : g_companionPaths) {
+            if (!QFile::copy(companion, folder->filePath(QFileInfo(companion).fileName())))
+                return {};
+        }
         m_folders.push_back(std::move(folder));
         return m_folders.back()->path();
     }
@@ -541,10 +544,14 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n" << board.text().toStdString() << "shown:\n" << shot.text().toStdString();
     EXPECT_EQ(quit(game), std::optional<int>(0));
     EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, false, {100, 50}, palette));
-    // Nothing else is stored: the folder holds the game, its sound and its two files.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              QStringList({QStringLiteral("ClickSnd.wav"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat"),
-                           QStringLiteral("grimzy")}));
+    // Nothing else is stored: the folder holds what was unpacked and the game's two files.
+    QStringList expected = {QStringLiteral("grimzy"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")};
+    for (const QString &companion : g_companionPaths)
+        expected += QFileInfo(companion).fileName();
+    expected.sort();
+    QStringList stored = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    stored.sort();
+    EXPECT_EQ(stored, expected);
 }
 
 } // namespace
@@ -555,9 +562,11 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenKeeper);
     if (argc < 2) {
-        std::cerr << "usage: e2e_tests [gtest options] PATH_TO_GRIMZY\n";
+        std::cerr << "usage: e2e_tests [gtest options] GAME [FILE BESIDE IT...]\n";
         return 2;
     }
     g_gamePath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    for (int i = 2; i < argc; ++i)
+        g_companionPaths += QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
     return RUN_ALL_TESTS();
 }
