@@ -1,7 +1,9 @@
 // The main window driven by real mouse and key events on the offscreen platform.
 #include "MainWin.h"
 
+#include "AboutWin.h"
 #include "CellPainter.h"
+#include "ColorWin.h"
 #include "RecWin.h"
 #include "SoundCue.h"
 
@@ -365,6 +367,8 @@ private slots:
     {
         w->SoundMI->trigger();
         w->move(300, 200);
+        w->Scheme.Colors[0] = 0x00123456;
+        w->Scheme.Colors[3] = display::clBtnHighlight;   // a system colour survives as itself
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         const QString ini = dir->filePath(QStringLiteral("Grimzy.ini"));
@@ -375,6 +379,18 @@ private slots:
         QVERIFY(w->AnimMI->isChecked());
         QVERIFY(!w->KonturMI->isChecked());
         QCOMPARE(w->pos(), QPoint(300, 200));
+        QCOMPARE(w->Scheme.Colors[0], display::Color(0x00123456));
+        QCOMPARE(w->Scheme.Colors[3], display::clBtnHighlight);
+        QCOMPARE(w->Scheme.LightColors[3], display::LightColor(display::clBtnHighlight));
+        // Cubes of colour 3 now draw in the button-highlight colour, white.
+        int whiteCubes = 0;
+        for (int c = 1; c <= 30; ++c)
+            for (int r = 1; r <= 20; ++r)
+                if (w->Game.Board(c, r) == 3) {
+                    QCOMPARE(pixel(*w, (c - 1) * 20 + 10, (r - 1) * 20 + 10), qRgb(255, 255, 255));
+                    ++whiteCubes;
+                }
+        QVERIFY(whiteCubes > 0);
     }
 
     /// A settings file that cannot be written keeps the window open and says why.
@@ -394,6 +410,61 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(text.startsWith(QStringLiteral("Unable to write to ")));
         QVERIFY(text.endsWith(QStringLiteral("Grimzy.ini")));
+    }
+
+    /// After the colour dialog's Ok every cell is drawn plain and shown; the game itself is untouched.
+    void colourDialogRedrawsPlain()
+    {
+        setBoard(*w, {"33", "11", "22"});
+        hover(1, 19);
+        QCOMPARE(lookOf(*w, 1, 19), Look::Sunken);
+        const game::Grid marks = w->Game.Marks;
+        onNextModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<TColorFrm *>(modal);
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+        w->ColoMI->trigger();
+        QCOMPARE(cue.plays, 2);
+        for (int c = 1; c <= 2; ++c)
+            for (int r = 18; r <= 20; ++r)
+                QCOMPARE(lookOf(*w, c, r), Look::Raised);
+        QCOMPARE(w->Game.GroupSize, 2);
+        QVERIFY(w->Game.Marks == marks);
+        QCOMPARE(w->board()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 w->BoardBmp.convertToFormat(QImage::Format_RGB32));
+    }
+
+    /// Cancelling the colour dialog leaves the scheme and the image alone.
+    void colourDialogCancel()
+    {
+        const display::ColorScheme scheme = w->Scheme;
+        const QImage image = w->BoardBmp;
+        onNextModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<TColorFrm *>(modal);
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        });
+        w->ColoMI->trigger();
+        QVERIFY(w->Scheme == scheme);
+        QCOMPARE(w->BoardBmp, image);
+        QCOMPARE(cue.plays, 2);
+    }
+
+    /// The About box closes on a click, with a cue on each side; with sound off, silently.
+    void aboutBox()
+    {
+        for (const bool sound : {true, false}) {
+            w->SoundMI->setChecked(sound);
+            cue.plays = 0;
+            onNextModal([](QWidget *modal) {
+                QVERIFY(qobject_cast<TAboutFrm *>(modal));
+                QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(150, 70));
+            });
+            w->AboutMI->trigger();
+            QVERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(cue.plays, sound ? 2 : 0);
+        }
     }
 
     /// The leader-table command shows the window without the name box, with a cue on each side.
