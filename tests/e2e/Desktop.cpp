@@ -139,13 +139,20 @@ bool VirtualScreen::start(QString *why)
         }
         m_display = display;
         const QProcessEnvironment env = environment();
+        // The lock file names the server that won the display; a second test starting at the
+        // same moment must not take the other's server for its own.
+        const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        auto ours = [&] {
+            QFile lock(lockFile);
+            return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_server.pid();
+        };
         const bool up = waitUntil(
             [&] {
-                return m_server.isRunning()
-                       && runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, env, 2s).ok();
+                return !m_server.isRunning()
+                       || (ours()
+                           && runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, env, 2s).ok());
             },
             10s, 50ms);
-        // A server that lost the race for this display has exited by now: try the next one.
         if (up && m_server.isRunning())
             return true;
         m_server.kill();

@@ -23,6 +23,11 @@ void PrintTo(const QPoint &p, std::ostream *os)
     *os << "(" << p.x() << ", " << p.y() << ")";
 }
 
+void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << "x" << s.height();
+}
+
 void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -509,6 +514,12 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     // No leader file yet, so any score enters at the top: the name window opens.
     const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
     ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
+    // No window manager adds a frame here, so the window is its client area: 202 by 260,
+    // centred on the 1280 by 1024 screen.
+    const QRect leaderFrame = m_desktop->geometry(*leader);
+    EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
+    EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2) << "at " << leaderFrame.x() << ","
+                                                                               << leaderFrame.y();
     ASSERT_TRUE(m_desktop->focus(*leader));
     const QString name = QStringLiteral("Игрок 7");
     ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
