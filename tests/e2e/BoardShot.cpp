@@ -8,10 +8,10 @@ namespace e2e {
 Palette Palette::defaults()
 {
     Palette p;
-    p.fill = {qRgb(0, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 0, 128),
-              qRgb(128, 0, 0),   qRgb(0, 128, 128), qRgb(0, 0, 128)};
-    p.light = {qRgb(0, 0, 0),     qRgb(0, 255, 0),   qRgb(255, 0, 255),
-               qRgb(255, 0, 0),   qRgb(0, 255, 255), qRgb(0, 0, 255)};
+    p.fill = {qRgb(0, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 0, 128),
+              qRgb(128, 0, 0), qRgb(0, 128, 128), qRgb(0, 0, 128)};
+    p.light = {qRgb(0, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 0, 255),
+               qRgb(255, 0, 0), qRgb(0, 255, 255), qRgb(0, 0, 255)};
     return p;
 }
 
@@ -103,7 +103,7 @@ Grid removeAndSettle(const Grid &grid, const Group &group)
     Grid settled;
     int target = 1;
     for (int col = 1; col <= Cols; ++col) {
-        std::vector<int> column;   // top to bottom
+        std::vector<int> column; // top to bottom
         for (int row = 1; row <= Rows; ++row) {
             if (removed.at(col, row) != 0)
                 column.push_back(removed.at(col, row));
@@ -127,7 +127,7 @@ bool isSettled(const Grid &grid)
             if (grid.at(col, row) != 0)
                 cubeSeen = true;
             else if (cubeSeen)
-                return false;   // a hole under a cube
+                return false; // a hole under a cube
         }
         if (cubeSeen && emptyColumnSeen)
             return false;
@@ -137,7 +137,8 @@ bool isSettled(const Grid &grid)
     return true;
 }
 
-BoardShot::BoardShot(const QImage &image, QPoint origin, const Palette &palette, const std::vector<QRect> &covered)
+BoardShot::BoardShot(const QImage &image, QPoint origin, const Palette &palette,
+                     const std::vector<QRect> &covered)
 {
     if (image.isNull() || !image.rect().contains(QRect(origin, QSize(BoardWidth, BoardHeight))))
         return;
@@ -151,7 +152,8 @@ BoardShot::BoardShot(const QImage &image, QPoint origin, const Palette &palette,
             const int i = index({col, row});
             m_values[i] = -1;
             const QRect area(x0, y0, CellSize, CellSize);
-            if (std::any_of(covered.begin(), covered.end(), [&](const QRect &r) { return r.intersects(area); })) {
+            if (std::any_of(covered.begin(), covered.end(),
+                            [&](const QRect &r) { return r.intersects(area); })) {
                 m_looks[i] = Look::Covered;
                 continue;
             }
@@ -170,7 +172,7 @@ BoardShot::BoardShot(const QImage &image, QPoint origin, const Palette &palette,
             const QRgb inside = px(x0 + 1, y0 + 1);
             auto corners = [&](QRgb left, QRgb right) {
                 return same(topLeft, left) && same(bottomLeft, left) && same(topRight, right)
-                       && same(bottomRight, right);
+                    && same(bottomRight, right);
             };
             Look look = Look::Unknown;
             if (value == 0) {
@@ -231,12 +233,24 @@ QString BoardShot::text() const
         for (int col = 1; col <= Cols; ++col) {
             const int v = value({col, row});
             switch (look({col, row})) {
-            case Look::Empty: text += '.'; break;
-            case Look::Raised: text += QChar('0' + v); break;
-            case Look::Pressed: text += QChar('a' + v - 1); break;
-            case Look::Flat: text += QChar('A' + v - 1); break;
-            case Look::Covered: text += '#'; break;
-            case Look::Unknown: text += '?'; break;
+            case Look::Empty:
+                text += '.';
+                break;
+            case Look::Raised:
+                text += QChar('0' + v);
+                break;
+            case Look::Pressed:
+                text += QChar('a' + v - 1);
+                break;
+            case Look::Flat:
+                text += QChar('A' + v - 1);
+                break;
+            case Look::Covered:
+                text += '#';
+                break;
+            case Look::Unknown:
+                text += '?';
+                break;
             }
         }
         text += '\n';

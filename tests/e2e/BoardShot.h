@@ -22,9 +22,9 @@ constexpr int BoardHeight = Rows * CellSize;
 // The colours a cell may be painted with, as they reach the screen.
 struct Palette
 {
-    std::array<QRgb, 6> fill{};    // [0] background, [1..5] cubes
-    std::array<QRgb, 6> light{};   // [1..5] lit edges of a raised cube
-    QRgb frame = qRgb(0, 0, 0);    // the dark edges
+    std::array<QRgb, 6> fill{}; // [0] background, [1..5] cubes
+    std::array<QRgb, 6> light{}; // [1..5] lit edges of a raised cube
+    QRgb frame = qRgb(0, 0, 0); // the dark edges
 
     static Palette defaults();
 };
@@ -34,8 +34,8 @@ int settingsValue(QRgb colour);
 
 struct Cell
 {
-    int col = 0;   // 1..30
-    int row = 0;   // 1..20
+    int col = 0; // 1..30
+    int row = 0; // 1..20
     bool operator==(const Cell &) const = default;
 };
 
@@ -46,7 +46,7 @@ public:
     int &at(int col, int row) { return m_cells[index(col, row)]; }
     int at(int col, int row) const { return m_cells[index(col, row)]; }
     int cubes() const;
-    QString text() const;   // one line per row, '.' for empty
+    QString text() const; // one line per row, '.' for empty
     bool operator==(const Grid &) const = default;
 
 private:
@@ -65,12 +65,12 @@ Grid removeAndSettle(const Grid &grid, const Group &group);
 bool isSettled(const Grid &grid);
 
 enum class Look {
-    Empty,     // background, no edges
-    Raised,    // lit top-left, dark bottom-right
-    Pressed,   // dark top-left, lit bottom-right
-    Flat,      // a cube with no edges at all
-    Covered,   // under another window of the game (a tooltip, a dialog): not readable
-    Unknown,   // none of the above: drawn wrong
+    Empty, // background, no edges
+    Raised, // lit top-left, dark bottom-right
+    Pressed, // dark top-left, lit bottom-right
+    Flat, // a cube with no edges at all
+    Covered, // under another window of the game (a tooltip, a dialog): not readable
+    Unknown, // none of the above: drawn wrong
 };
 
 class BoardShot
@@ -78,17 +78,18 @@ class BoardShot
 public:
     // `image` holds the board with its top-left pixel at `origin`; `covered` are areas of
     // `image` that other windows hide.
-    BoardShot(const QImage &image, QPoint origin, const Palette &palette, const std::vector<QRect> &covered = {});
+    BoardShot(const QImage &image, QPoint origin, const Palette &palette,
+              const std::vector<QRect> &covered = {});
     BoardShot() = default;
 
     bool isValid() const { return m_valid; }
     Look look(Cell cell) const { return m_looks[index(cell)]; }
-    int value(Cell cell) const { return m_values[index(cell)]; }   // -1 when not readable
-    Grid grid() const;   // meaningful only when every cell is readable
+    int value(Cell cell) const { return m_values[index(cell)]; } // -1 when not readable
+    Grid grid() const; // meaningful only when every cell is readable
     int count(Look look) const;
     // Every readable cell holds the grid's value, cubes raised; covered cells are skipped.
     bool showsRaised(const Grid &grid) const;
-    QString text() const;   // values by row; '#' covered, '?' unknown, lower-case letters pressed
+    QString text() const; // values by row; '#' covered, '?' unknown, lower-case letters pressed
 
 private:
     static int index(Cell cell) { return (cell.col - 1) * Rows + (cell.row - 1); }

@@ -132,7 +132,8 @@ bool VirtualScreen::start(QString *why)
         const QString display = QStringLiteral(":%1").arg(number);
         if (!m_server.start(QStringLiteral("Xvfb"),
                             {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")},
                             plain)) {
             *why = QStringLiteral("Xvfb cannot be started; is the xvfb package installed?");
             return false;
@@ -149,8 +150,9 @@ bool VirtualScreen::start(QString *why)
         const bool up = waitUntil(
             [&] {
                 return !m_server.isRunning()
-                       || (ours()
-                           && runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, env, 2s).ok());
+                    || (ours()
+                        && runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, env, 2s)
+                               .ok());
             },
             10s, 50ms);
         if (up && m_server.isRunning())
@@ -215,8 +217,8 @@ QString Desktop::windowName(WindowId window) const
 
 QRect Desktop::geometry(WindowId window) const
 {
-    const Outcome shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                   QString::number(window)});
+    const Outcome shape
+        = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
     int x = 0, y = 0, width = -1, height = -1;
     for (const QByteArray &line : shape.out.split('\n')) {
         const int equals = line.indexOf('=');
@@ -238,13 +240,15 @@ QRect Desktop::geometry(WindowId window) const
 
 QImage Desktop::grab(const QRect &area) const
 {
-    const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    const QString crop
+        = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
     // PPM: no compression to wait for, and Qt reads it without a plugin.
-    const Outcome shot = runTool(QStringLiteral("import"),
-                                 {QStringLiteral("-silent"), QStringLiteral("-window"), QStringLiteral("root"),
-                                  QStringLiteral("-crop"), crop, QStringLiteral("+repage"), QStringLiteral("-depth"),
-                                  QStringLiteral("8"), QStringLiteral("ppm:-")},
-                                 m_env, 20s);
+    const Outcome shot
+        = runTool(QStringLiteral("import"),
+                  {QStringLiteral("-silent"), QStringLiteral("-window"), QStringLiteral("root"),
+                   QStringLiteral("-crop"), crop, QStringLiteral("+repage"), QStringLiteral("-depth"),
+                   QStringLiteral("8"), QStringLiteral("ppm:-")},
+                  m_env, 20s);
     if (!shot.ok())
         return QImage();
     QImage image = QImage::fromData(shot.out, "PPM");

@@ -23,7 +23,7 @@ using Duration = std::chrono::milliseconds;
 
 struct Outcome
 {
-    bool finished = false;   // false: killed at the deadline
+    bool finished = false; // false: killed at the deadline
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -54,7 +54,7 @@ public:
     // Waits for the process to end by itself; nullopt when it is still running at the deadline.
     std::optional<int> waitForExit(Duration deadline);
     void kill();
-    QByteArray output() const;   // stdout and stderr so far, from the log file
+    QByteArray output() const; // stdout and stderr so far, from the log file
 
 private:
     std::unique_ptr<QProcess> m_process;
@@ -67,7 +67,7 @@ class VirtualScreen
 public:
     bool start(QString *why);
     QString display() const { return m_display; }
-    QProcessEnvironment environment() const;   // ours, with DISPLAY pointing here
+    QProcessEnvironment environment() const; // ours, with DISPLAY pointing here
 
 private:
     Child m_server;
@@ -80,19 +80,19 @@ using WindowId = qulonglong;
 class Desktop
 {
 public:
-    explicit Desktop(const VirtualScreen &screen) : m_env(screen.environment()) {}
+    explicit Desktop(const VirtualScreen &screen) : m_env(screen.environment()) { }
 
     std::vector<WindowId> visibleWindows(qint64 pid) const;
     std::optional<WindowId> findWindow(qint64 pid, const QString &name, Duration deadline) const;
     QString windowName(WindowId window) const;
-    QRect geometry(WindowId window) const;   // outer position on the screen and size
+    QRect geometry(WindowId window) const; // outer position on the screen and size
     // The screen's pixels within `area` as they are shown, windows on top included.
     QImage grab(const QRect &area) const;
 
     bool movePointer(QPoint at) const;
-    bool click(QPoint at) const;   // moves there first, then left button down and up
+    bool click(QPoint at) const; // moves there first, then left button down and up
     bool focus(WindowId window) const;
-    bool key(const QString &keyName) const;   // an X keysym name: F5, Escape, Return
+    bool key(const QString &keyName) const; // an X keysym name: F5, Escape, Return
     bool type(const QString &text) const;
 
     const QProcessEnvironment &environment() const { return m_env; }

@@ -42,8 +42,8 @@ void PrintTo(const Grid &grid, std::ostream *os)
 
 namespace {
 
-QString g_gamePath;             // the built executable, from the command line
-QStringList g_companionPaths;   // what ships beside it: the sound module, the click sound
+QString g_gamePath; // the built executable, from the command line
+QStringList g_companionPaths; // what ships beside it: the sound module, the click sound
 
 const QString LeaderCaption = QStringLiteral("Таблица лидеров");
 
@@ -186,13 +186,14 @@ struct GameRun
     Child process;
     QString log;
     WindowId window = 0;
-    QRect frame;   // the whole window on the screen, menu bar included
+    QRect frame; // the whole window on the screen, menu bar included
 
     // The board fills the client area, which ends at the window's bottom edge.
     QPoint boardOnScreen() const { return {frame.x(), frame.y() + frame.height() - BoardHeight}; }
     QPoint centre(Cell cell) const
     {
-        return boardOnScreen() + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2);
+        return boardOnScreen()
+            + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2);
     }
 };
 
@@ -217,7 +218,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_screen) << s_screenError.toStdString();
-        ASSERT_TRUE(QFileInfo(g_gamePath).isExecutable()) << "no game at '" << g_gamePath.toStdString() << "'";
+        ASSERT_TRUE(QFileInfo(g_gamePath).isExecutable())
+            << "no game at '" << g_gamePath.toStdString() << "'";
         m_desktop = std::make_unique<Desktop>(*s_screen);
         ASSERT_TRUE(m_scratch.isValid());
         m_testName = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -232,7 +234,8 @@ public:
             return;
         s_current->m_screenKept = true;
         const QImage screen = s_current->m_desktop->grab(QRect(0, 0, 1280, 1024));
-        const QString shot = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1.png").arg(s_current->m_testName));
+        const QString shot
+            = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1.png").arg(s_current->m_testName));
         if (!screen.isNull() && screen.save(shot))
             std::cout << "screen at the first failure: " << shot.toStdString() << '\n';
     }
@@ -249,7 +252,7 @@ protected:
                 std::cout << "game folder kept: " << folder->path().toStdString() << '\n';
             }
         }
-        m_runs.clear();   // kills what is still running
+        m_runs.clear(); // kills what is still running
     }
 
     // A fresh folder holding only the game and its sound, as a player would unpack it.
@@ -338,7 +341,7 @@ protected:
     bool m_screenKept = false;
     QString m_testName;
     std::unique_ptr<Desktop> m_desktop;
-    QTemporaryDir m_scratch;   // logs and the session's runtime folder, outside the game's folder
+    QTemporaryDir m_scratch; // logs and the session's runtime folder, outside the game's folder
     std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
     std::vector<std::unique_ptr<GameRun>> m_runs;
 };
@@ -370,8 +373,8 @@ class ScreenKeeper final : public ::testing::EmptyTestEventListener
             const Look want = value == 0 ? Look::Empty : inGroup ? Look::Pressed : Look::Raised;
             if (shot.value(cell) != value || shot.look(cell) != want) {
                 return ::testing::AssertionFailure()
-                       << "cell " << col << "," << row << " drawn wrong; shown (a-e = pressed 1-5):\n"
-                       << shot.text().toStdString();
+                    << "cell " << col << "," << row << " drawn wrong; shown (a-e = pressed 1-5):\n"
+                    << shot.text().toStdString();
             }
         }
     }
@@ -391,8 +394,10 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     EXPECT_GT(game.frame.height(), BoardHeight) << "no menu bar above the board";
 
     const Palette palette = Palette::defaults();
-    const BoardShot start = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
-    ASSERT_EQ(start.count(Look::Raised), Cols * Rows) << "not a full board of raised cubes:\n" << start.text().toStdString();
+    const BoardShot start
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    ASSERT_EQ(start.count(Look::Raised), Cols * Rows) << "not a full board of raised cubes:\n"
+                                                      << start.text().toStdString();
     const Grid board = start.grid();
 
     const std::vector<Group> groups = groupsOfTwoOrMore(board);
@@ -403,16 +408,19 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
 
     // Hover: the whole group under the pointer is drawn pressed, nothing else.
     ASSERT_TRUE(m_desktop->movePointer(game.centre(target)));
-    BoardShot hovered = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
+    BoardShot hovered
+        = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
     EXPECT_TRUE(showsPressedGroup(hovered, board, group));
 
     // Onto a lone cube: the group is released and nothing is pressed.
     if (const auto lone = loneCube(board)) {
         ASSERT_TRUE(m_desktop->movePointer(game.centre(*lone)));
-        const BoardShot released = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Raised; });
+        const BoardShot released
+            = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Raised; });
         EXPECT_TRUE(released.showsRaised(board)) << released.text().toStdString();
         ASSERT_TRUE(m_desktop->movePointer(game.centre(target)));
-        hovered = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
+        hovered
+            = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
         EXPECT_TRUE(showsPressedGroup(hovered, board, group));
     }
 
@@ -425,11 +433,13 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     // Over an empty cell the tooltip goes away and no group is marked.
     ASSERT_TRUE(m_desktop->movePointer(game.centre(*firstCell(settled, false))));
     const BoardShot after = waitForShot(
-        game, palette, [&](const BoardShot &s) { return s.showsRaised(settled) && s.count(Look::Covered) == 0; }, 20s);
+        game, palette,
+        [&](const BoardShot &s) { return s.showsRaised(settled) && s.count(Look::Covered) == 0; }, 20s);
     EXPECT_TRUE(after.showsRaised(settled)) << "expected:\n"
                                             << settled.text().toStdString() << "shown:\n"
                                             << after.text().toStdString();
-    EXPECT_EQ(after.count(Look::Covered), 0) << "a window still hides the board:\n" << after.text().toStdString();
+    EXPECT_EQ(after.count(Look::Covered), 0) << "a window still hides the board:\n"
+                                             << after.text().toStdString();
     EXPECT_NE(after.grid(), board);
     EXPECT_TRUE(isSettled(after.grid())) << after.text().toStdString();
     EXPECT_EQ(after.grid().cubes(), Cols * Rows - static_cast<int>(group.size()));
@@ -439,7 +449,8 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     ASSERT_TRUE(m_desktop->key(QStringLiteral("F5")));
     EXPECT_TRUE(waitForCaption(game, scoreCaption(0)))
         << "caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
-    const BoardShot fresh = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    const BoardShot fresh
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
     EXPECT_EQ(fresh.count(Look::Raised), Cols * Rows) << fresh.text().toStdString();
 
     // Esc: the game ends and leaves its settings beside the executable, in windows-1251.
@@ -464,23 +475,27 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     Palette palette = Palette::defaults();
     palette.fill[0] = qRgb(16, 32, 48);
     palette.fill[1] = qRgb(200, 100, 50);
-    palette.light[1] = qRgb(71, 227, 177);   // 200 + 127 wraps round to 71; 100 and 50 brighten
-    const QByteArray edited = withValues(readFile(iniPath), {
-                                                                {QStringLiteral("Анимация"), QStringLiteral("0")},
-                                                                {QStringLiteral("Звук"), QStringLiteral("0")},
-                                                                {QStringLiteral("X"), QStringLiteral("100")},
-                                                                {QStringLiteral("Y"), QStringLiteral("50")},
-                                                                {QStringLiteral("Цвет0"), QString::number(settingsValue(palette.fill[0]))},
-                                                                {QStringLiteral("Цвет1"), QString::number(settingsValue(palette.fill[1]))},
-                                                            });
+    palette.light[1] = qRgb(71, 227, 177); // 200 + 127 wraps round to 71; 100 and 50 brighten
+    const QByteArray edited
+        = withValues(readFile(iniPath),
+                     {
+                         {QStringLiteral("Анимация"), QStringLiteral("0")},
+                         {QStringLiteral("Звук"), QStringLiteral("0")},
+                         {QStringLiteral("X"), QStringLiteral("100")},
+                         {QStringLiteral("Y"), QStringLiteral("50")},
+                         {QStringLiteral("Цвет0"), QString::number(settingsValue(palette.fill[0]))},
+                         {QStringLiteral("Цвет1"), QString::number(settingsValue(palette.fill[1]))},
+                     });
     ASSERT_EQ(iniLines(edited), settingsLines(false, false, false, {100, 50}, palette));
     ASSERT_TRUE(writeFile(iniPath, edited));
 
     GameRun &game = launch(folder);
     ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "' appeared";
     EXPECT_EQ(game.frame.topLeft(), QPoint(100, 50));
-    BoardShot shot = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
-    ASSERT_EQ(shot.count(Look::Raised), Cols * Rows) << "the stored colours are not shown:\n" << shot.text().toStdString();
+    BoardShot shot
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    ASSERT_EQ(shot.count(Look::Raised), Cols * Rows) << "the stored colours are not shown:\n"
+                                                     << shot.text().toStdString();
     Grid board = shot.grid();
 
     // Play to the end, each time clicking a group found on the screen.
@@ -497,12 +512,15 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
         score += static_cast<int>(group.size() * group.size());
         ++moves;
         ASSERT_TRUE(waitForCaption(game, scoreCaption(score)))
-            << "after move " << moves << " the caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+            << "after move " << moves << " the caption is '"
+            << m_desktop->windowName(game.window).toStdString() << "'";
         board = removeAndSettle(board, group);
         if (!hasMove(board))
             break;
         ASSERT_TRUE(m_desktop->movePointer(game.centre(*firstCell(board, false))));
-        shot = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board) && s.count(Look::Covered) == 0; });
+        shot = waitForShot(game, palette, [&](const BoardShot &s) {
+            return s.showsRaised(board) && s.count(Look::Covered) == 0;
+        });
         ASSERT_TRUE(shot.showsRaised(board) && shot.count(Look::Covered) == 0)
             << "after move " << moves << " expected:\n"
             << board.text().toStdString() << "shown:\n"
@@ -518,8 +536,8 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     // centred on the 1280 by 1024 screen.
     const QRect leaderFrame = m_desktop->geometry(*leader);
     EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
-    EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2) << "at " << leaderFrame.x() << ","
-                                                                               << leaderFrame.y();
+    EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2)
+        << "at " << leaderFrame.x() << "," << leaderFrame.y();
     ASSERT_TRUE(m_desktop->focus(*leader));
     const QString name = QStringLiteral("Игрок 7");
     ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
@@ -544,23 +562,29 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     for (int i = 3; i >= 0; --i)
         points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
     EXPECT_EQ(points, score);
-    const QByteArray emptyEntry = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
+    const QByteArray emptyEntry
+        = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
     for (int entry = 2; entry <= 10; ++entry)
-        EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(), emptyEntry.toHex(' ').toStdString())
+        EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(),
+                  emptyEntry.toHex(' ').toStdString())
             << "entry " << entry;
 
     // The final position stays, and closing writes back what was read.
     EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
     shot = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
-    EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n" << board.text().toStdString() << "shown:\n" << shot.text().toStdString();
+    EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
+                                         << board.text().toStdString() << "shown:\n"
+                                         << shot.text().toStdString();
     EXPECT_EQ(quit(game), std::optional<int>(0));
     EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, false, {100, 50}, palette));
     // Nothing else is stored: the folder holds what was unpacked and the game's two files.
-    QStringList expected = {QStringLiteral("grimzy"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")};
+    QStringList expected
+        = {QStringLiteral("grimzy"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")};
     for (const QString &companion : g_companionPaths)
         expected += QFileInfo(companion).fileName();
     expected.sort();
-    QStringList stored = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList stored
+        = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     stored.sort();
     EXPECT_EQ(stored, expected);
 }

@@ -19,13 +19,13 @@ using namespace e2e;
 
 namespace {
 
-QString g_cmake;      // the cmake that configured the build
-QString g_buildDir;   // the build tree to install from
+QString g_cmake; // the cmake that configured the build
+QString g_buildDir; // the build tree to install from
 
 struct DesktopEntry
 {
     QStringList groups;
-    std::map<QString, QString> keys;   // of the [Desktop Entry] group, values as written
+    std::map<QString, QString> keys; // of the [Desktop Entry] group, values as written
 };
 
 DesktopEntry readDesktopEntry(const QString &path)
@@ -54,8 +54,11 @@ QString unescapeString(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == '\\' && i + 1 < value.size()) {
             const QChar next = value[++i];
-            text += next == 's' ? QChar(' ') : next == 'n' ? QChar('\n') : next == 't' ? QChar('\t')
-                                                                          : next == 'r' ? QChar('\r') : next;
+            text += next == 's' ? QChar(' ')
+                : next == 'n'   ? QChar('\n')
+                : next == 't'   ? QChar('\t')
+                : next == 'r'   ? QChar('\r')
+                                : next;
         } else {
             text += value[i];
         }
@@ -82,8 +85,9 @@ QString execProgram(const QString &exec)
 
 bool install(const QString &prefix, std::string *log)
 {
-    const Outcome done = runTool(g_cmake, {QStringLiteral("--install"), g_buildDir, QStringLiteral("--prefix"), prefix},
-                                 QProcessEnvironment::systemEnvironment(), 120s);
+    const Outcome done
+        = runTool(g_cmake, {QStringLiteral("--install"), g_buildDir, QStringLiteral("--prefix"), prefix},
+                  QProcessEnvironment::systemEnvironment(), 120s);
     *log = (done.out + done.err).toStdString();
     return done.ok();
 }
@@ -92,7 +96,7 @@ bool install(const QString &prefix, std::string *log)
 // entry's Exec line must escape (not a backslash: cmake --install itself cannot take one).
 struct PrefixCase
 {
-    const char *label;    // the test's name
+    const char *label; // the test's name
     const char *folder;
 };
 constexpr PrefixCase PrefixCases[] = {
@@ -135,7 +139,8 @@ TEST_P(InstallLayout, PutsTheGameInOneFolderWithAnEntryAndIconPointingThere)
     EXPECT_EQ(key("Type"), "Application");
     EXPECT_EQ(key("Name"), "Гримзы");
     EXPECT_EQ(key("Terminal"), "false");
-    EXPECT_EQ(execProgram(QString::fromStdString(key("Exec"))).toStdString(), game.toStdString()) << key("Exec");
+    EXPECT_EQ(execProgram(QString::fromStdString(key("Exec"))).toStdString(), game.toStdString())
+        << key("Exec");
     EXPECT_EQ(unescapeString(QString::fromStdString(key("Path"))).toStdString(), folder.toStdString());
     EXPECT_EQ(unescapeString(QString::fromStdString(key("Icon"))).toStdString(), icon.toStdString());
 
@@ -143,7 +148,8 @@ TEST_P(InstallLayout, PutsTheGameInOneFolderWithAnEntryAndIconPointingThere)
     const QImage installed(icon);
     ASSERT_FALSE(installed.isNull()) << icon.toStdString();
     EXPECT_EQ(installed.size(), QSize(32, 32));
-    EXPECT_EQ(installed.convertToFormat(QImage::Format_ARGB32), appIconImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(installed.convertToFormat(QImage::Format_ARGB32),
+              appIconImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, InstallLayout, ::testing::ValuesIn(PrefixCases),
@@ -161,8 +167,9 @@ TEST(DesktopEntryFile, PassesDesktopFileValidate)
         const QString prefix = root.filePath(QString::fromUtf8(prefixCase.folder));
         std::string log;
         ASSERT_TRUE(install(prefix, &log)) << log;
-        const Outcome checked = runTool(validator, {prefix + QStringLiteral("/share/applications/grimzy.desktop")},
-                                        QProcessEnvironment::systemEnvironment());
+        const Outcome checked
+            = runTool(validator, {prefix + QStringLiteral("/share/applications/grimzy.desktop")},
+                      QProcessEnvironment::systemEnvironment());
         EXPECT_TRUE(checked.ok()) << checked.out.toStdString() << checked.err.toStdString();
         // Warnings and hints come back with exit code 0; an entry we ship should raise none.
         EXPECT_EQ((checked.out + checked.err).toStdString(), "");
