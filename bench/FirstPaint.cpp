@@ -26,8 +26,8 @@ constexpr int ProbeHeight = 460;
 
 bool isCubeFill(QRgb c)
 {
-    static const QRgb fills[] = {qRgb(0, 128, 0), qRgb(128, 0, 128), qRgb(128, 0, 0), qRgb(0, 128, 128),
-                                 qRgb(0, 0, 128)};
+    static const QRgb fills[]
+        = {qRgb(0, 128, 0), qRgb(128, 0, 128), qRgb(128, 0, 0), qRgb(0, 128, 128), qRgb(0, 0, 128)};
     return std::find(std::begin(fills), std::end(fills), c | 0xFF000000u) != std::end(fills);
 }
 
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     std::vector<double> times;
     std::vector<long> peaks;
     for (int run = 0; run < runs; ++run) {
-        QTemporaryDir dir;   // a fresh folder: no settings file, so the window opens at 240,110
+        QTemporaryDir dir; // a fresh folder: no settings file, so the window opens at 240,110
         const QString exe = dir.filePath(QStringLiteral("grimzy"));
         QFile::copy(game, exe);
         QProcess process;

@@ -11,9 +11,9 @@ using namespace game;
 
 struct NullView final : BoardView
 {
-    void DrawCell(int, int, bool) override {}
-    void present() override {}
-    void setCaption(const std::string &) override {}
+    void DrawCell(int, int, bool) override { }
+    void present() override { }
+    void setCaption(const std::string &) override { }
     bool animates() const override { return animate; }
     bool animate = false;
 };

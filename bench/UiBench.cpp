@@ -66,9 +66,9 @@ void BM_AnimatedSettling(benchmark::State &state)
         w.Game.GameOver = false;
         for (int c = 1; c <= game::Cols; ++c)
             for (int r = 1; r <= game::Rows; ++r)
-                w.Game.Board(c, r) = c == 1 ? 1 : uint8_t(2 + (c + r) % 2);   // no other group of 2
+                w.Game.Board(c, r) = c == 1 ? 1 : uint8_t(2 + (c + r) % 2); // no other group of 2
         w.Game.Board(2, 20) = 2;
-        w.Game.Board(3, 20) = 2;   // keeps the game going after the move
+        w.Game.Board(3, 20) = 2; // keeps the game going after the move
         w.redrawBoard();
         w.FormMouseMove(at.x(), at.y());
         w.FormMouseDown(Qt::LeftButton, at.x(), at.y());
@@ -77,7 +77,8 @@ void BM_AnimatedSettling(benchmark::State &state)
     }
     // Frames: one present per cell move plus the final one.
     state.SetItemsProcessed(state.iterations() * 581);
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()) * 581, benchmark::Counter::kIsRate);
+    state.counters["frames/s"]
+        = benchmark::Counter(double(state.iterations()) * 581, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AnimatedSettling)->Unit(benchmark::kMillisecond);
 

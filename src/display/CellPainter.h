@@ -18,7 +18,7 @@ constexpr int CellSize = 20;
 constexpr int BoardWidth = 600;
 constexpr int BoardHeight = 400;
 
-enum class PressedLook { Sunken, Block };   // Block: the flat "blocks" display
+enum class PressedLook { Sunken, Block }; // Block: the flat "blocks" display
 
 struct CellPos
 {

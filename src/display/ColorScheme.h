@@ -12,10 +12,13 @@ namespace display {
 using Color = uint32_t;
 
 constexpr Color SystemColorBit = 0x80000000u;
-constexpr Color clWindowFrame = 0x80000006u;   // dark edges of cubes and swatches
-constexpr Color clBtnHighlight = 0x80000014u;  // light edge of a colour with a channel at 255
+constexpr Color clWindowFrame = 0x80000006u; // dark edges of cubes and swatches
+constexpr Color clBtnHighlight = 0x80000014u; // light edge of a colour with a channel at 255
 
-constexpr bool isSystemColor(Color c) { return (c & SystemColorBit) != 0; }
+constexpr bool isSystemColor(Color c)
+{
+    return (c & SystemColorBit) != 0;
+}
 
 // The plain colour (0x00BBGGRR) that a colour draws as; system colours come from a fixed classic table.
 Color resolveColor(Color c);
@@ -27,11 +30,11 @@ Color LightColor(Color c);
 
 struct ColorScheme
 {
-    std::array<Color, 6> Colors{};       // [0] background, [1..5] cube colours
-    std::array<Color, 6> LightColors{};  // [1..5] light edges; [0] unused
+    std::array<Color, 6> Colors{}; // [0] background, [1..5] cube colours
+    std::array<Color, 6> LightColors{}; // [1..5] light edges; [0] unused
 
     void DefaultColors();
-    void updateLightColors();            // LightColors[i] := LightColor(Colors[i]) for i = 1..5
+    void updateLightColors(); // LightColors[i] := LightColor(Colors[i]) for i = 1..5
     bool operator==(const ColorScheme &) const = default;
 };
 

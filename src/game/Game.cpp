@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-const std::string CaptionPrefix = "Гримзы 30x20 (Очки:";   // Latin x in 30x20
+const std::string CaptionPrefix = "Гримзы 30x20 (Очки:"; // Latin x in 30x20
 
 [[maybe_unused]] bool isOnBoard(int col, int row)
 {
@@ -32,8 +32,7 @@ uint8_t Grid::operator()(int col, int row) const
     return m_cells[(col - 1) * Rows + (row - 1)];
 }
 
-Game::Game(BoardView &view, RandomSource random)
-    : m_view(view), m_random(std::move(random))
+Game::Game(BoardView &view, RandomSource random) : m_view(view), m_random(std::move(random))
 {
     // The window seeds again just before its first game; seeding here keeps a game that
     // nobody seeds from replaying the engine's default sequence.
@@ -43,8 +42,8 @@ Game::Game(BoardView &view, RandomSource random)
 
 void Game::seedFromClock()
 {
-    const auto ticks = static_cast<uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto ticks
+        = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     m_engine.seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
 }
 

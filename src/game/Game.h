@@ -31,7 +31,7 @@ private:
 // Returns a uniformly drawn integer in [0, bound).
 using RandomSource = std::function<int(int bound)>;
 
-enum class StartedBy { Player, Window };   // the player's command presents, the first show does not
+enum class StartedBy { Player, Window }; // the player's command presents, the first show does not
 enum class Hover { Unchanged, Cleared, Searched };
 
 class Game

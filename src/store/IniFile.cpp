@@ -53,8 +53,7 @@ bool sameName(QByteArrayView stored, QStringView wanted)
     // told apart without decoding them.
     stored = trimBlanks(stored);
     wanted = trimBlanks(wanted);
-    return stored.size() == wanted.size()
-            && fromCp1251(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+    return stored.size() == wanted.size() && fromCp1251(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // The name between '[' and ']' when the line opens a section.
@@ -276,8 +275,7 @@ IniDocument IniFile::load() const
 void IniFile::save(const IniDocument &document) const
 {
     if (!replaceFile(m_path, document.serialize()).isEmpty()) {
-        const QString message = QStringLiteral("Unable to write to ")
-                + QFileInfo(m_path).absoluteFilePath();
+        const QString message = QStringLiteral("Unable to write to ") + QFileInfo(m_path).absoluteFilePath();
         throw StoreError(message.toStdString());
     }
 }

@@ -46,13 +46,13 @@ public:
 private:
     struct KeyLookup
     {
-        std::optional<size_t> section;   // header of the first section of that name
+        std::optional<size_t> section; // header of the first section of that name
         std::optional<size_t> keyLine;
-        qsizetype equals = -1;           // offset of '=' in the key line
+        qsizetype equals = -1; // offset of '=' in the key line
     };
     KeyLookup find(QStringView section, QStringView key) const;
 
-    std::vector<QByteArray> m_lines;   // windows-1251, without line ends; written with CRLF
+    std::vector<QByteArray> m_lines; // windows-1251, without line ends; written with CRLF
 };
 
 // The settings file on disk.

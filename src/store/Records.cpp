@@ -16,7 +16,7 @@ namespace store {
 namespace {
 
 constexpr int PointsOffset = 24;
-constexpr std::array<uint8_t, 5> EmptyName = {0xEF, 0xF3, 0xF1, 0xF2, 0xEE};   // "пусто"
+constexpr std::array<uint8_t, 5> EmptyName = {0xEF, 0xF3, 0xF1, 0xF2, 0xEE}; // "пусто"
 
 } // namespace
 
@@ -102,8 +102,8 @@ void saveRecordsFile(const QString &path, const RecordTable &table)
 {
     const QString reason = replaceFile(path, serializeRecords(table));
     if (!reason.isEmpty()) {
-        const QString message = QStringLiteral("Unable to write to ")
-                + QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + reason;
+        const QString message = QStringLiteral("Unable to write to ") + QFileInfo(path).absoluteFilePath()
+            + QStringLiteral(": ") + reason;
         throw StoreError(message.toStdString());
     }
 }

@@ -1,7 +1,7 @@
 // The leader table: ten entries, best first, and its 280-byte file of 28-byte records.
 #pragma once
 
-#include "IniFile.h"   // StoreError
+#include "IniFile.h" // StoreError
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,14 +24,14 @@ struct TRecord
     std::array<uint8_t, 3> filler{};
     int32_t Points = 0;
 
-    QString name() const;                 // at most 20 characters, even when the length byte says more
-    void setName(const QString &name);    // windows-1251, '?' for what it cannot hold, cut to 20
+    QString name() const; // at most 20 characters, even when the length byte says more
+    void setName(const QString &name); // windows-1251, '?' for what it cannot hold, cut to 20
     QByteArray toBytes() const;
-    static TRecord fromBytes(QByteArrayView bytes);   // exactly RecordSize bytes
+    static TRecord fromBytes(QByteArrayView bytes); // exactly RecordSize bytes
     bool operator==(const TRecord &) const = default;
 };
 
-using RecordTable = std::array<TRecord, RecordCount>;   // [0] is entry 1, the best
+using RecordTable = std::array<TRecord, RecordCount>; // [0] is entry 1, the best
 
 // "пусто" with 0 points in every entry; other bytes of each entry stay as they are.
 void resetRecords(RecordTable &table);

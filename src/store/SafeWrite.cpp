@@ -60,7 +60,7 @@ QString replaceFile(const QString &path, const QByteArray &bytes)
         reason = file.errorString();
     if (reason.isEmpty())
         return {};
-    file.cancelWriting();   // the temporary file goes, the old file stays as it was
+    file.cancelWriting(); // the temporary file goes, the old file stays as it was
     return reason;
 }
 

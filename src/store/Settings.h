@@ -10,12 +10,12 @@ namespace store {
 
 struct Settings
 {
-    bool animation = true;   // "Плавная анимация"
-    bool blocks = false;     // "Отображать как блоки"
-    bool sound = true;       // "Звук"
+    bool animation = true; // "Плавная анимация"
+    bool blocks = false; // "Отображать как блоки"
+    bool sound = true; // "Звук"
     int32_t x = 240;
     int32_t y = 110;
-    std::array<uint32_t, 6> colors{};   // background, then cube colours 1..5
+    std::array<uint32_t, 6> colors{}; // background, then cube colours 1..5
     bool operator==(const Settings &) const = default;
 };
 

@@ -35,8 +35,7 @@ bool isClick(QEvent *event, const QWidget *target)
 
 } // namespace
 
-TAboutFrm::TAboutFrm(QWidget *parent)
-    : QDialog(parent, look::ToolWindowFlags)
+TAboutFrm::TAboutFrm(QWidget *parent) : QDialog(parent, look::ToolWindowFlags)
 {
     setWindowTitle(QStringLiteral("О программе"));
     setWindowIcon(appIcon());
@@ -50,7 +49,7 @@ TAboutFrm::TAboutFrm(QWidget *parent)
         label->setFont(look::sansFont(layout.pixelSize));
         look::setTextColor(label, color);
         label->move(layout.left, layout.top);
-        label->adjustSize();   // keeps its left edge and grows to the right with its text
+        label->adjustSize(); // keeps its left edge and grows to the right with its text
         return label;
     };
     Label1 = makeLabel(TitleLayout, look::Aqua);

@@ -4,5 +4,5 @@
 #include <QIcon>
 #include <QImage>
 
-QImage appIconImage();   // 32 × 32
+QImage appIconImage(); // 32 × 32
 QIcon appIcon();

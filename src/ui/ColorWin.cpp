@@ -17,20 +17,19 @@ constexpr int ClientHeight = 267;
 constexpr int RowPitch = 31;
 constexpr display::Color White = 0xFFFFFF;
 constexpr display::Color Grey = 0x808080;
-constexpr display::Color BtnShadow = 0x80000010;   // system colour: the shaded side of a button
+constexpr display::Color BtnShadow = 0x80000010; // system colour: the shaded side of a button
 
 // A button with no face of its own: whatever lies beneath shows through, and a thin frame
 // appears only while the pointer is over it or it is held down.
 class FlatButton : public QAbstractButton
 {
 public:
-    FlatButton(QWidget *parent, const QRect &geometry)
-        : QAbstractButton(parent)
+    FlatButton(QWidget *parent, const QRect &geometry) : QAbstractButton(parent)
     {
         setGeometry(geometry);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_Hover);   // repaint on entering and leaving, for the frame
+        setAttribute(Qt::WA_Hover); // repaint on entering and leaving, for the frame
     }
 
 protected:
@@ -65,8 +64,7 @@ class PaintBox : public QWidget
 {
 public:
     PaintBox(QWidget *parent, const QRect &geometry, std::function<void(PaintBox *)> onPaint)
-        : QWidget(parent)
-        , m_onPaint(std::move(onPaint))
+        : QWidget(parent), m_onPaint(std::move(onPaint))
     {
         setGeometry(geometry);
     }
@@ -95,8 +93,14 @@ constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, "Цвета по умо�
 // The swatch buttons are made for the cube rows first and for the background row last.
 constexpr std::array<int, 6> SwatchButtonTags{1, 2, 3, 4, 5, 0};
 
-QRect paintBoxRect(int tag) { return QRect(11, 11 + RowPitch * tag, 184, 25); }
-QRect swatchButtonRect(int tag) { return QRect(8, 8 + RowPitch * tag, 190, 30); }
+QRect paintBoxRect(int tag)
+{
+    return QRect(11, 11 + RowPitch * tag, 184, 25);
+}
+QRect swatchButtonRect(int tag)
+{
+    return QRect(8, 8 + RowPitch * tag, 190, 30);
+}
 
 QString swatchLabel(int tag)
 {
@@ -110,15 +114,13 @@ struct TColorFrm::Controls
     FlatButton *SpeedButton1 = nullptr;
     FlatButton *SpeedButton2 = nullptr;
     FlatButton *SpeedButton9 = nullptr;
-    std::array<PaintBox *, 6> paintBoxes{};      // by tag
-    std::array<FlatButton *, 6> swatchButtons{};  // by tag
-    QColorDialog *ColorDlg = nullptr;             // made on the first pick
+    std::array<PaintBox *, 6> paintBoxes{}; // by tag
+    std::array<FlatButton *, 6> swatchButtons{}; // by tag
+    QColorDialog *ColorDlg = nullptr; // made on the first pick
 };
 
 TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
-    : QDialog(parent, look::ToolWindowFlags)
-    , m_scheme(scheme)
-    , m_controls(std::make_unique<Controls>())
+    : QDialog(parent, look::ToolWindowFlags), m_scheme(scheme), m_controls(std::make_unique<Controls>())
 {
     setWindowTitle(QStringLiteral("Установка цветов"));
     setWindowIcon(appIcon());
@@ -139,9 +141,8 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
     c.SpeedButton9 = captionButton(DefaultsLayout, look::Red);
 
     for (int tag = 0; tag < 6; ++tag) {
-        auto *box = new PaintBox(this, paintBoxRect(tag), [this, tag](PaintBox *sender) {
-            PaintBox1Paint(sender, tag);
-        });
+        auto *box = new PaintBox(this, paintBoxRect(tag),
+                                 [this, tag](PaintBox *sender) { PaintBox1Paint(sender, tag); });
         box->setFont(look::sansFont(16));
         look::setTextColor(box, look::Aqua);
         c.paintBoxes[tag] = box;
@@ -170,11 +171,26 @@ void TColorFrm::setColorPicker(ColorPicker picker)
     m_picker = std::move(picker);
 }
 
-QWidget *TColorFrm::okButton() const { return m_controls->SpeedButton1; }
-QWidget *TColorFrm::cancelButton() const { return m_controls->SpeedButton2; }
-QWidget *TColorFrm::defaultsButton() const { return m_controls->SpeedButton9; }
-QWidget *TColorFrm::swatchButton(int index) const { return m_controls->swatchButtons.at(index); }
-QWidget *TColorFrm::swatch(int index) const { return m_controls->paintBoxes.at(index); }
+QWidget *TColorFrm::okButton() const
+{
+    return m_controls->SpeedButton1;
+}
+QWidget *TColorFrm::cancelButton() const
+{
+    return m_controls->SpeedButton2;
+}
+QWidget *TColorFrm::defaultsButton() const
+{
+    return m_controls->SpeedButton9;
+}
+QWidget *TColorFrm::swatchButton(int index) const
+{
+    return m_controls->swatchButtons.at(index);
+}
+QWidget *TColorFrm::swatch(int index) const
+{
+    return m_controls->paintBoxes.at(index);
+}
 
 void TColorFrm::showEvent(QShowEvent *event)
 {

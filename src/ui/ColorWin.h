@@ -22,10 +22,10 @@ public:
     explicit TColorFrm(display::ColorScheme &scheme, QWidget *parent = nullptr);
     ~TColorFrm() override;
 
-    void setColorPicker(ColorPicker picker);   // tests replace the modal picker
+    void setColorPicker(ColorPicker picker); // tests replace the modal picker
 
     std::array<display::Color, 6> EdColors{};
-    std::array<display::Color, 6> EdLights{};  // [1..5]
+    std::array<display::Color, 6> EdLights{}; // [1..5]
 
     void PickColor(int index);
 
@@ -33,7 +33,7 @@ public:
     QWidget *okButton() const;
     QWidget *cancelButton() const;
     QWidget *defaultsButton() const;
-    QWidget *swatchButton(int index) const;    // 0 background, 1..5 cube colours
+    QWidget *swatchButton(int index) const; // 0 background, 1..5 cube colours
     QWidget *swatch(int index) const;
 
 protected:
@@ -42,9 +42,9 @@ protected:
 private:
     void FormShow();
     void PaintBox1Paint(QWidget *sender, int tag);
-    void SpeedButton1Click();   // Ok
-    void SpeedButton2Click();   // cancel
-    void SpeedButton9Click();   // defaults
+    void SpeedButton1Click(); // Ok
+    void SpeedButton2Click(); // cancel
+    void SpeedButton9Click(); // defaults
     void SpeedButton4Click(int tag);
     std::optional<QColor> runColorDlg(const QColor &initial);
 

@@ -12,8 +12,7 @@ class QWidget;
 void showErrorBox(QWidget *parent, const QString &text);
 
 // Runs one event handler; an error escaping it ends only that handler and is shown to the player.
-template<typename Handler>
-void guarded(QWidget *parent, Handler &&handler)
+template<typename Handler> void guarded(QWidget *parent, Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();

@@ -4,16 +4,16 @@
 #include "AboutWin.h"
 #include "AppIcon.h"
 #include "CellPainter.h"
+#include "ClickSound.h"
 #include "ColorWin.h"
 #include "ErrorBox.h"
 #include "IniFile.h"
 #include "RecWin.h"
 #include "Settings.h"
-#include "ClickSound.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +82,7 @@ QAction *addItem(QMenu *menu, const QString &text, const QKeySequence &shortcut 
 QAction *addOption(QMenu *menu, const QString &text, bool checked)
 {
     QAction *action = menu->addAction(text);
-    action->setCheckable(true);   // a click flips the mark and does nothing else
+    action->setCheckable(true); // a click flips the mark and does nothing else
     action->setChecked(checked);
     return action;
 }

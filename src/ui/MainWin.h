@@ -17,7 +17,9 @@ class QAction;
 class QMenu;
 class SoundCue;
 class TRecFrm;
-namespace store { class IniFile; }
+namespace store {
+class IniFile;
+}
 
 class TMainFrm : public QMainWindow, private BoardView
 {
@@ -92,7 +94,7 @@ private:
     QWidget *m_board;
     QString m_folder;
     QString m_hint;
-    QRegion m_dirty;                          // drawn into BoardBmp since the last present
+    QRegion m_dirty; // drawn into BoardBmp since the last present
     std::unique_ptr<SoundCue> m_clickSound;
     SoundCue *m_sound;
     std::unique_ptr<store::IniFile> m_ini;

@@ -20,13 +20,15 @@ constexpr int NameLeft = 40;
 constexpr int PointsLeft = 150;
 constexpr int NameBoxLeft = 30;
 
-int rowTop(int row) { return RowPitch * row - 15; }
+int rowTop(int row)
+{
+    return RowPitch * row - 15;
+}
 
 } // namespace
 
 TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
-    : QDialog(parent, look::ToolWindowFlags)
-    , m_records(records)
+    : QDialog(parent, look::ToolWindowFlags), m_records(records)
 {
     setWindowTitle(QStringLiteral("Таблица лидеров"));
     setWindowIcon(appIcon());

@@ -21,7 +21,7 @@ public:
     // Puts the empty name box over the name column of `row` (1..10) and shows it.
     void placeNameBox(int row);
     void hideNameBox();
-    QString typedName() const;   // as typed: the caller trims and cuts it
+    QString typedName() const; // as typed: the caller trims and cuts it
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,9 +34,9 @@ private:
     void FormCreate();
     void FormPaint();
     void FormClick();
-    bool NameEdKeyDown(int key);   // true when it took the key
+    bool NameEdKeyDown(int key); // true when it took the key
 
     const store::RecordTable &m_records;
-    QFont m_textFont;     // what FormPaint writes with, set once by FormCreate
+    QFont m_textFont; // what FormPaint writes with, set once by FormCreate
     QColor m_textColor;
 };

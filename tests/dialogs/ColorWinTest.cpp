@@ -97,7 +97,10 @@ QList<Color> listOf(const std::array<Color, 6> &colors)
     return QList<Color>(colors.begin(), colors.end());
 }
 
-QRect rowRect(int tag) { return QRect(11, 11 + 31 * tag, 184, 25); }
+QRect rowRect(int tag)
+{
+    return QRect(11, 11 + 31 * tag, 184, 25);
+}
 
 QImage swatchImage(TColorFrm &dialog, int tag)
 {
@@ -133,8 +136,8 @@ void ColorWinTest::controls_data()
     QTest::newRow("cancel") << "cancel" << QRect(106, 236, 90, 25) << "Отмена";
     QTest::newRow("defaults") << "defaults" << QRect(8, 194, 190, 30) << "Цвета по умолчанию";
     for (int tag = 0; tag < 6; ++tag) {
-        QTest::addRow("swatch %d", tag) << QStringLiteral("swatch %1").arg(tag) << QRect(11, 11 + 31 * tag, 184, 25)
-                                        << QString();
+        QTest::addRow("swatch %d", tag)
+            << QStringLiteral("swatch %1").arg(tag) << QRect(11, 11 + 31 * tag, 184, 25) << QString();
         QTest::addRow("swatch button %d", tag)
             << QStringLiteral("button %1").arg(tag) << QRect(8, 8 + 31 * tag, 190, 30) << QString();
     }
@@ -190,18 +193,20 @@ void ColorWinTest::flatButtonFrame()
     ColorScheme scheme = defaultScheme();
     TColorFrm dialog(scheme);
     dialog.setColorPicker(ScriptedPicker().picker());
-    QWidget *widget = button == "ok"         ? dialog.okButton()
-                      : button == "defaults" ? dialog.defaultsButton()
-                                             : dialog.swatchButton(button.back().digitValue());
+    QWidget *widget = button == "ok" ? dialog.okButton()
+        : button == "defaults"       ? dialog.defaultsButton()
+                                     : dialog.swatchButton(button.back().digitValue());
     openAndWait(dialog);
     const QRect r = widget->geometry();
     const auto borderLit = [&] {
         const QImage image = dialog.grab().toImage();
         int lit = 0;
         for (int x = r.left(); x <= r.right(); ++x)
-            lit += (image.pixelColor(x, r.top()) != Qt::black) + (image.pixelColor(x, r.bottom()) != Qt::black);
+            lit += (image.pixelColor(x, r.top()) != Qt::black)
+                + (image.pixelColor(x, r.bottom()) != Qt::black);
         for (int y = r.top() + 1; y < r.bottom(); ++y)
-            lit += (image.pixelColor(r.left(), y) != Qt::black) + (image.pixelColor(r.right(), y) != Qt::black);
+            lit += (image.pixelColor(r.left(), y) != Qt::black)
+                + (image.pixelColor(r.right(), y) != Qt::black);
         return lit;
     };
     const int perimeter = 2 * (r.width() + r.height()) - 4;
@@ -213,12 +218,12 @@ void ColorWinTest::flatButtonFrame()
     QCOMPARE(borderLit(), perimeter);
     QTest::mousePress(widget, Qt::LeftButton);
     QCOMPARE(borderLit(), perimeter);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(-50, -50));   // let go away from it
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(-50, -50)); // let go away from it
     QTest::mouseMove(dialog.windowHandle(), QPoint(2, 2));
     QVERIFY(!widget->underMouse());
     QCOMPARE(borderLit(), 0);
     QCOMPARE(widget->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(dialog.isVisible());   // the release away from the button clicked nothing
+    QVERIFY(dialog.isVisible()); // the release away from the button clicked nothing
     dialog.close();
 }
 
@@ -234,7 +239,8 @@ void ColorWinTest::swatchPixels_data()
     const QColor black(0, 0, 0);
     QTest::newRow("background") << 0 << Color(0x800000) << QColor(0, 0, 128) << white << grey;
     QTest::newRow("white background keeps its edges") << 0 << Color(0xFFFFFF) << white << white << grey;
-    QTest::newRow("cube purple") << 2 << Color(0x800080) << QColor(128, 0, 128) << QColor(255, 0, 255) << black;
+    QTest::newRow("cube purple") << 2 << Color(0x800080) << QColor(128, 0, 128) << QColor(255, 0, 255)
+                                 << black;
     QTest::newRow("cube with a channel at 255 lights white")
         << 3 << Color(0x0000FF) << QColor(255, 0, 0) << white << black;
     QTest::newRow("cube in a system colour") << 5 << Color(0x80000010) << grey << white << black;
@@ -307,7 +313,7 @@ void ColorWinTest::okCopiesPicksBack()
 {
     ColorScheme scheme = customScheme();
     ColorScheme expected = scheme;
-    expected.Colors[0] = 0x0000FF;   // the background takes no light colour
+    expected.Colors[0] = 0x0000FF; // the background takes no light colour
     expected.Colors[3] = 0x336699;
     expected.LightColors[3] = display::LightColor(0x336699);
     expected.Colors[5] = 0xFFFFFF;
@@ -320,7 +326,7 @@ void ColorWinTest::okCopiesPicksBack()
     openAndWait(dialog);
     for (int tag : {0, 3, 5})
         clickOn(dialog, dialog.swatchButton(tag));
-    QVERIFY(scheme == customScheme());   // picks touch only the working copies
+    QVERIFY(scheme == customScheme()); // picks touch only the working copies
     clickOn(dialog, dialog.okButton());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(listOf(scheme.Colors), listOf(expected.Colors));
@@ -402,7 +408,7 @@ void ColorWinTest::eachRowPicksItsOwnColour()
 void ColorWinTest::cancelledPickLeavesTheSwatch()
 {
     ColorScheme scheme = customScheme();
-    ScriptedPicker script;   // no answers: every pick is cancelled
+    ScriptedPicker script; // no answers: every pick is cancelled
     TColorFrm dialog(scheme);
     dialog.setColorPicker(script.picker());
     openAndWait(dialog);
@@ -441,7 +447,7 @@ void ColorWinTest::defaultsCloseWithTheDefaultScheme()
     TColorFrm dialog(scheme);
     dialog.setColorPicker(script.picker());
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&] {
-        QVERIFY(scheme == defaultScheme());   // already in place when the result is known
+        QVERIFY(scheme == defaultScheme()); // already in place when the result is known
     });
     openAndWait(dialog);
     clickOn(dialog, dialog.swatchButton(1));
@@ -468,7 +474,7 @@ void ColorWinTest::eachOpeningStartsFromTheCurrentScheme()
     QCOMPARE(scheme.Colors[4], Color(0x3264C8));
 
     TColorFrm second(scheme);
-    scheme.Colors[1] = 0x0A0B0C;   // changed after the dialog was made, before it shows
+    scheme.Colors[1] = 0x0A0B0C; // changed after the dialog was made, before it shows
     scheme.updateLightColors();
     openAndWait(second);
     QCOMPARE(listOf(second.EdColors), listOf(scheme.Colors));

@@ -68,7 +68,10 @@ QRect inkBox(const QImage &image, const QRect &area)
 constexpr int TextLeft[] = {10, 40, 150};
 constexpr int ColumnEnd[] = {40, 150, 202};
 
-int rowTop(int row) { return 25 * row - 15; }
+int rowTop(int row)
+{
+    return 25 * row - 15;
+}
 
 // Clicks through the window, so a point over the name box lands on the box.
 void clickAt(TRecFrm &window, const QPoint &point, Qt::MouseButton button = Qt::LeftButton)
@@ -109,9 +112,8 @@ void RecWinTest::paintsTheTable_data()
     QTest::addColumn<QList<Entry>>("entries");
     QTest::newRow("defaults") << QList<Entry>{};
     QTest::newRow("names, an empty one and a negative score")
-        << QList<Entry>{{"Анна", 900},     {"Bob", 400},  {"", 121}, {"Вера", 64},
-                        {"W", 9},          {"ёж", 4},     {"Zed", 0}, {"Ян", -5},
-                        {"Иван Петров", -77}, {"M", -1000}};
+        << QList<Entry>{{"Анна", 900}, {"Bob", 400}, {"", 121},  {"Вера", 64},         {"W", 9},
+                        {"ёж", 4},     {"Zed", 0},   {"Ян", -5}, {"Иван Петров", -77}, {"M", -1000}};
 }
 
 // Every number, name and score starts exactly where the text's top-left corner belongs, and
@@ -130,7 +132,8 @@ void RecWinTest::paintsTheTable()
     const QFontMetrics metrics(look::sansFont(11));
     QRegion textBands;
     for (int n = 1; n <= 10; ++n) {
-        const QString texts[] = {QString::number(n), table[n - 1].name(), QString::number(table[n - 1].Points)};
+        const QString texts[]
+            = {QString::number(n), table[n - 1].name(), QString::number(table[n - 1].Points)};
         for (int column = 0; column < 3; ++column) {
             const QRect area(TextLeft[column], rowTop(n) - 3, ColumnEnd[column] - TextLeft[column], 25);
             const QRect ink = inkBox(image, area);
@@ -222,8 +225,8 @@ void RecWinTest::keysThatClose_data()
     QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
     QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
-    QTest::newRow("Ctrl+Alt+Return")
-        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("Ctrl+Alt+Return") << int(Qt::Key_Return)
+                                     << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier);
     QTest::newRow("Esc, taken as a click") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
 }
 

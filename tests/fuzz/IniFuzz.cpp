@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const IniDocument reparsed = IniDocument::parse(text);
     FUZZ_CHECK(reparsed.serialize() == text);
 
-    constexpr std::array<uint32_t, 6> colors = {0x000000, 0x008000, 0x800080,
-                                                0x000080, 0x808000, 0x800000};
+    constexpr std::array<uint32_t, 6> colors = {0x000000, 0x008000, 0x800080, 0x000080, 0x808000, 0x800000};
     const Settings read = readSettings(doc, colors);
     FUZZ_CHECK(readSettings(reparsed, colors) == read);
 
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IniDocument written = doc;
     writeSettings(written, read);
     const QByteArray once = written.serialize();
-    FUZZ_CHECK(once.count('\n') >= text.count('\n'));   // lines are added or changed, never dropped
+    FUZZ_CHECK(once.count('\n') >= text.count('\n')); // lines are added or changed, never dropped
     FUZZ_CHECK(readSettings(IniDocument::parse(once), {}) == read);
     writeSettings(written, read);
     FUZZ_CHECK(written.serialize() == once);

@@ -108,7 +108,8 @@ void search(Game &game, int col, int row, bool pressed = true)
 // ---- New game ----
 
 class NewGame : public testing::TestWithParam<StartedBy>
-{};
+{
+};
 
 TEST_P(NewGame, DrawsEveryCellColumnByColumnAndPresentsOnlyForThePlayer)
 {
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Origins, NewGame, testing::Values(StartedBy::Player, St
 TEST(NewGameState, ResetsTheGameButKeepsPointerState)
 {
     RecordingView view;
-    Game game(view);   // own clock-seeded generator
+    Game game(view); // own clock-seeded generator
     game.Board = filled(3);
     game.Marks = filled(1);
     game.GroupSize = 600;
@@ -184,7 +185,8 @@ struct SearchCase
 };
 
 class Search : public testing::TestWithParam<SearchCase>
-{};
+{
+};
 
 TEST_P(Search, MarksCountsAndDrawsInPostOrder)
 {
@@ -199,20 +201,19 @@ TEST_P(Search, MarksCountsAndDrawsInPostOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Shapes, Search,
-        testing::Values(
-                // Left is visited before right, so the left end is drawn first.
-                SearchCase{"Row", {"111"}, 2, 1, 3, {"D 1 1 1", "D 3 1 1", "D 2 1 1"}},
-                SearchCase{"Square", {"11", "11"}, 1, 1, 4,
-                           {"D 1 2 1", "D 2 2 1", "D 2 1 1", "D 1 1 1"}},
-                SearchCase{"Pair", {"2.", "2."}, 1, 2, 2, {"D 1 1 1", "D 1 2 1"}},
-                SearchCase{"LoneCube", {"12", "21"}, 1, 1, 1, {}},
-                SearchCase{"GapBreaksRow", {"1.1"}, 1, 1, 1, {}},
-                SearchCase{"GapBreaksColumn", {"3", ".", "3"}, 1, 3, 1, {}}),
-        [](const auto &info) { return std::string(info.param.name); });
+    Shapes, Search,
+    testing::Values(
+        // Left is visited before right, so the left end is drawn first.
+        SearchCase{"Row", {"111"}, 2, 1, 3, {"D 1 1 1", "D 3 1 1", "D 2 1 1"}},
+        SearchCase{"Square", {"11", "11"}, 1, 1, 4, {"D 1 2 1", "D 2 2 1", "D 2 1 1", "D 1 1 1"}},
+        SearchCase{"Pair", {"2.", "2."}, 1, 2, 2, {"D 1 1 1", "D 1 2 1"}},
+        SearchCase{"LoneCube", {"12", "21"}, 1, 1, 1, {}}, SearchCase{"GapBreaksRow", {"1.1"}, 1, 1, 1, {}},
+        SearchCase{"GapBreaksColumn", {"3", ".", "3"}, 1, 3, 1, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class WholeBoardSearch : public testing::TestWithParam<std::pair<int, int>>
-{};
+{
+};
 
 TEST_P(WholeBoardSearch, MarksAll600AndDrawsTheStartCellLast)
 {
@@ -239,7 +240,7 @@ TEST(SearchRing, CountsEveryRingCellOnceAndLeavesTheInnerCube)
 {
     RecordingView view;
     Game game(view);
-    game.Board = boardFrom({"222", "212", "222"}, 28, 18);   // in the bottom-right corner
+    game.Board = boardFrom({"222", "212", "222"}, 28, 18); // in the bottom-right corner
     search(game, 28, 18);
     EXPECT_EQ(game.GroupSize, 8);
     EXPECT_EQ(game.Marks, boardFrom({"111", "101", "111"}, 28, 18));
@@ -292,7 +293,8 @@ struct EndCase
 };
 
 class EndTest : public testing::TestWithParam<EndCase>
-{};
+{
+};
 
 TEST_P(EndTest, NoMovesLeft)
 {
@@ -306,24 +308,23 @@ TEST_P(EndTest, NoMovesLeft)
 Grid checkerboardWithPairAt(int col, int row)
 {
     Grid grid = checkerboard();
-    grid(col, row) = grid(col, row) == 1 ? 2 : 1;   // now equals all its neighbours
+    grid(col, row) = grid(col, row) == 1 ? 2 : 1; // now equals all its neighbours
     return grid;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Boards, EndTest,
-        testing::Values(EndCase{"Empty", Grid{}, true},
-                        EndCase{"SingleCube", boardFrom({"3"}, 12, 7), true},
-                        EndCase{"Checkerboard", checkerboard(), true},
-                        EndCase{"Diagonal", boardFrom({"1.", ".1"}), true},
-                        EndCase{"GapBetween", boardFrom({"2.2"}, 5, 20), true},
-                        EndCase{"PairDownColumn30", boardFrom({"4", "4"}, 30, 5), false},
-                        EndCase{"PairAcrossIntoColumn30", boardFrom({"44"}, 29, 3), false},
-                        EndCase{"PairAlongRow20", boardFrom({"55"}, 6, 20), false},
-                        EndCase{"PairDownIntoRow20", boardFrom({"5", "5"}, 1, 19), false},
-                        EndCase{"CheckerboardCorner", checkerboardWithPairAt(30, 20), false},
-                        EndCase{"CheckerboardMiddle", checkerboardWithPairAt(14, 11), false}),
-        [](const auto &info) { return std::string(info.param.name); });
+    Boards, EndTest,
+    testing::Values(EndCase{"Empty", Grid{}, true}, EndCase{"SingleCube", boardFrom({"3"}, 12, 7), true},
+                    EndCase{"Checkerboard", checkerboard(), true},
+                    EndCase{"Diagonal", boardFrom({"1.", ".1"}), true},
+                    EndCase{"GapBetween", boardFrom({"2.2"}, 5, 20), true},
+                    EndCase{"PairDownColumn30", boardFrom({"4", "4"}, 30, 5), false},
+                    EndCase{"PairAcrossIntoColumn30", boardFrom({"44"}, 29, 3), false},
+                    EndCase{"PairAlongRow20", boardFrom({"55"}, 6, 20), false},
+                    EndCase{"PairDownIntoRow20", boardFrom({"5", "5"}, 1, 19), false},
+                    EndCase{"CheckerboardCorner", checkerboardWithPairAt(30, 20), false},
+                    EndCase{"CheckerboardMiddle", checkerboardWithPairAt(14, 11), false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Settling ----
 
@@ -332,13 +333,14 @@ TEST(Settle, FallsOneRowPerPassLowestCubeFirst)
     RecordingView view;
     view.animate = true;
     Game game(view);
-    game.Board = boardFrom({"1", "2", ".", "."}, 1, 17);   // A=1 in row 17, B=2 in row 18
+    game.Board = boardFrom({"1", "2", ".", "."}, 1, 17); // A=1 in row 17, B=2 in row 18
     game.SettleBoard();
-    EXPECT_EQ(view.calls, (Calls{"D 1 18 0", "D 1 19 0", "P",     // B 18 -> 19
-                                 "D 1 17 0", "D 1 18 0", "P",     // A 17 -> 18
-                                 "D 1 19 0", "D 1 20 0", "P",     // B 19 -> 20
-                                 "D 1 18 0", "D 1 19 0", "P",     // A 18 -> 19
-                                 "P"}));
+    EXPECT_EQ(view.calls,
+              (Calls{"D 1 18 0", "D 1 19 0", "P", // B 18 -> 19
+                     "D 1 17 0", "D 1 18 0", "P", // A 17 -> 18
+                     "D 1 19 0", "D 1 20 0", "P", // B 19 -> 20
+                     "D 1 18 0", "D 1 19 0", "P", // A 18 -> 19
+                     "P"}));
     EXPECT_EQ(game.Board, boardFrom({"1", "2"}, 1, 19));
 }
 
@@ -395,7 +397,8 @@ TEST(Settle, CubesOnlyInColumn30EndInColumn1After29Shifts)
 }
 
 class WorstSettle : public testing::TestWithParam<bool>
-{};
+{
+};
 
 TEST_P(WorstSettle, EmptyFirstColumnBeside29FullTakes580MovesPresentedOnlyWhenAnimating)
 {
@@ -425,7 +428,7 @@ TEST(Remove, EmptiesTheMarkedCellsAndScoresTheSquare)
 {
     RecordingView view;
     Game game(view);
-    game.Board = boardFrom({"1122", "1.22"});   // a group of 3 and a group of 4
+    game.Board = boardFrom({"1122", "1.22"}); // a group of 3 and a group of 4
     search(game, 2, 1);
     view.take();
     game.RemoveGroup();
@@ -486,13 +489,13 @@ TEST(Hover, SearchesOnlyOutsideTheMarkedGroupAndPresentsOverEmptyCells)
         bool canPlay;
     };
     const Step steps[] = {
-            {1, 1, Hover::Searched, {"D 2 1 1", "D 1 1 1", "P"}, 2, true},
-            {2, 1, Hover::Unchanged, {}, 2, true},
-            {3, 1, Hover::Searched, {"D 1 1 0", "D 2 1 0", "P"}, 1, false},   // lone cube
-            {3, 1, Hover::Unchanged, {}, 1, false},
-            {2, 2, Hover::Cleared, {"D 3 1 0", "P"}, 0, false},
-            {3, 2, Hover::Cleared, {"P"}, 0, false},
-            {1, 2, Hover::Searched, {"P"}, 1, false},
+        {1, 1, Hover::Searched, {"D 2 1 1", "D 1 1 1", "P"}, 2, true},
+        {2, 1, Hover::Unchanged, {}, 2, true},
+        {3, 1, Hover::Searched, {"D 1 1 0", "D 2 1 0", "P"}, 1, false}, // lone cube
+        {3, 1, Hover::Unchanged, {}, 1, false},
+        {2, 2, Hover::Cleared, {"D 3 1 0", "P"}, 0, false},
+        {3, 2, Hover::Cleared, {"P"}, 0, false},
+        {1, 2, Hover::Searched, {"P"}, 1, false},
     };
     RecordingView view;
     Game game(view);

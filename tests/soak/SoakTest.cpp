@@ -122,11 +122,13 @@ private slots:
             int32_t expected = 0;
             while (!w.Game.GameOver) {
                 const auto cells = playableCells(w.Game);
-                QVERIFY2(!cells.empty(), qPrintable(QStringLiteral("seed %1, game %2: no move but not over\n")
-                                                        .arg(seed).arg(n) + boardText(w.Game)));
+                QVERIFY2(
+                    !cells.empty(),
+                    qPrintable(QStringLiteral("seed %1, game %2: no move but not over\n").arg(seed).arg(n)
+                               + boardText(w.Game)));
                 const auto cell = cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(rng)];
                 const QPoint at = display::cellRect(cell.col, cell.row).topLeft()
-                    + QPoint(1 + int(rng() % 20), 1 + int(rng() % 20));   // right and bottom lines too
+                    + QPoint(1 + int(rng() % 20), 1 + int(rng() % 20)); // right and bottom lines too
                 // Now and then wander over an empty corner or press the wrong button first.
                 if (rng() % 8 == 0) {
                     w.FormMouseMove(599, 0);
@@ -135,16 +137,24 @@ private slots:
                 }
                 w.FormMouseMove(at.x(), at.y());
                 const int32_t size = w.Game.GroupSize;
-                QVERIFY2(size >= 2, qPrintable(QStringLiteral("seed %1: hover found %2 at %3,%4")
-                                                   .arg(seed).arg(size).arg(cell.col).arg(cell.row)));
+                QVERIFY2(size >= 2,
+                         qPrintable(QStringLiteral("seed %1: hover found %2 at %3,%4")
+                                        .arg(seed)
+                                        .arg(size)
+                                        .arg(cell.col)
+                                        .arg(cell.row)));
                 w.FormMouseDown(Qt::LeftButton, at.x(), at.y());
                 w.FormMouseUp(Qt::LeftButton, at.x(), at.y());
                 expected += size * size;
                 ++moves;
                 const QString breach = invariantBreach(w.Game, expected);
-                QVERIFY2(breach.isEmpty(), qPrintable(QStringLiteral("seed %1, game %2, move %3: %4\n")
-                                                          .arg(seed).arg(n).arg(moves).arg(breach)
-                                                      + boardText(w.Game)));
+                QVERIFY2(breach.isEmpty(),
+                         qPrintable(QStringLiteral("seed %1, game %2, move %3: %4\n")
+                                        .arg(seed)
+                                        .arg(n)
+                                        .arg(moves)
+                                        .arg(breach)
+                                    + boardText(w.Game)));
             }
             QVERIFY(playableCells(w.Game).empty());
         }

@@ -485,7 +485,7 @@ void SoundCueTest::gameCueLoadsTheModule()
     CueFolder folder;
     folder.put(asset);
 
-    ClickSound missing(folder.path());   // no module in the sound's folder
+    ClickSound missing(folder.path()); // no module in the sound's folder
     missing.play();
     missing.play();
 

@@ -72,8 +72,8 @@ TEST(ParseIniInteger, AcceptsExactlyTheDecimalAndHexForms)
         {u"0$5", std::nullopt},
         {u"5.0", std::nullopt},
         {u"1e3", std::nullopt},
-        {u"\u0663", std::nullopt},   // ARABIC-INDIC DIGIT THREE: digits are ASCII only
-        {u"\uFF15", std::nullopt},   // FULLWIDTH DIGIT FIVE
+        {u"\u0663", std::nullopt}, // ARABIC-INDIC DIGIT THREE: digits are ASCII only
+        {u"\uFF15", std::nullopt}, // FULLWIDTH DIGIT FIVE
     };
     for (const IntegerCase &c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -100,7 +100,7 @@ TEST(ParseIniInteger, ReadsBackEveryWrittenNumber)
 
 struct ReadCase
 {
-    const char *line;   // the key's line as in the file, ASCII
+    const char *line; // the key's line as in the file, ASCII
     int32_t expected;
 };
 
@@ -119,15 +119,15 @@ TEST(IniDocument, ReadIntegerTakesTheFallbackForAnyOtherText)
         {"K=5a", fallback},
         {"K=2147483648", fallback},
         {"K=", fallback},
-        {"K=0x", fallback},    // two characters: no "$" made of it, and no digits after "0x"
+        {"K=0x", fallback}, // two characters: no "$" made of it, and no digits after "0x"
         {"K=0x0", 0},
-        {"K=0x$5", fallback},  // becomes "$$5"
-        {"K = 7 ", 7},         // blanks around the value are not part of it
+        {"K=0x$5", fallback}, // becomes "$$5"
+        {"K = 7 ", 7}, // blanks around the value are not part of it
         {"K=\t0x10\t", 16},
         {"K=\"5\"", fallback}, // quotes are text like any other
         {"K=$FFFFFFFF", -1},
         {"Other=5", fallback},
-        {"K", fallback},       // a line without '=' holds no key
+        {"K", fallback}, // a line without '=' holds no key
     };
     for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.line);
@@ -146,16 +146,9 @@ struct BoolCase
 TEST(IniDocument, ReadBoolIsTrueForAnyNonZeroInteger)
 {
     const BoolCase cases[] = {
-        {"K=1", false, true},
-        {"K=2", false, true},
-        {"K=-1", false, true},
-        {"K=$10", false, true},
-        {"K=0", true, false},
-        {"K=$0", true, false},
-        {"K=abc", true, true},
-        {"K=abc", false, false},
-        {"K=", true, true},
-        {"Other=0", true, true},
+        {"K=1", false, true}, {"K=2", false, true},    {"K=-1", false, true}, {"K=$10", false, true},
+        {"K=0", true, false}, {"K=$0", true, false},   {"K=abc", true, true}, {"K=abc", false, false},
+        {"K=", true, true},   {"Other=0", true, true},
     };
     for (const BoolCase &c : cases) {
         SCOPED_TRACE(std::string(c.line) + (c.fallback ? " fallback 1" : " fallback 0"));
@@ -166,12 +159,11 @@ TEST(IniDocument, ReadBoolIsTrueForAnyNonZeroInteger)
 
 TEST(IniDocument, MatchesNamesWhateverTheirCaseAndSurroundingBlanks)
 {
-    const IniDocument doc = IniDocument::parse(cp1251(QStringLiteral(
-            "[ нАСТРОЙКА ]\r\n"
-            "  аНИМАЦИЯ  = 0\r\n"
-            "\tзвук\t=0\r\n"
-            "[ЁЛКА]\r\n"
-            "x=12\r\n")));
+    const IniDocument doc = IniDocument::parse(cp1251(QStringLiteral("[ нАСТРОЙКА ]\r\n"
+                                                                     "  аНИМАЦИЯ  = 0\r\n"
+                                                                     "\tзвук\t=0\r\n"
+                                                                     "[ЁЛКА]\r\n"
+                                                                     "x=12\r\n")));
     EXPECT_FALSE(doc.readBool(u"Настройка", u"Анимация", true));
     EXPECT_FALSE(doc.readBool(u"НАСТРОЙКА", u"ЗВУК", true));
     EXPECT_EQ(doc.readInteger(u"ёлка", u"X", 0), 12);
@@ -182,18 +174,18 @@ TEST(IniDocument, MatchesNamesWhateverTheirCaseAndSurroundingBlanks)
 
 TEST(IniDocument, KeysCountOnlyInsideTheirOwnSection)
 {
-    const IniDocument doc = IniDocument::parse(
-            "X=1\r\n"           // before any section
-            "[A]\r\n"
-            "X=2\r\n"
-            "[B\r\n"            // no closing bracket: not a section header, and no key either
-            "X=3\r\n"
-            "[B]\r\n"
-            "; X=4\r\n"
-            "X=5\r\n"
-            "X=6\r\n"           // a repeated key: the first one counts
-            "[A]\r\n"
-            "Y=7\r\n");         // a repeated section continues the search
+    const IniDocument doc
+        = IniDocument::parse("X=1\r\n" // before any section
+                             "[A]\r\n"
+                             "X=2\r\n"
+                             "[B\r\n" // no closing bracket: not a section header, and no key either
+                             "X=3\r\n"
+                             "[B]\r\n"
+                             "; X=4\r\n"
+                             "X=5\r\n"
+                             "X=6\r\n" // a repeated key: the first one counts
+                             "[A]\r\n"
+                             "Y=7\r\n"); // a repeated section continues the search
     EXPECT_EQ(doc.readInteger(u"A", u"X", 0), 2);
     EXPECT_EQ(doc.readInteger(u"B", u"X", 0), 5);
     EXPECT_EQ(doc.readInteger(u"A", u"Y", 0), 7);
@@ -218,55 +210,51 @@ TEST(IniDocument, ReadsAnyLineEnd)
 
 TEST(IniDocument, KeepsEveryByteOfAWindowsTextFile)
 {
-    const QByteArray text = QByteArray(
-            "; comment \xE7\xE0\xEC\xE5\xF2\xEA\xE0\r\n"
-            "global=1\r\n"
-            "\r\n"
-            "  [Other] trailing\r\n"
-            "Key = \"quoted\" \r\n"
-            "no equals sign\r\n"
-            "\t\r\n"
-            "bare\rcarriage\r\n")
-            + QByteArray("nul\0byte\r\n", 10)
-            + QByteArray("\xFF\x98\x80=\x00\r\n", 7);
+    const QByteArray text = QByteArray("; comment \xE7\xE0\xEC\xE5\xF2\xEA\xE0\r\n"
+                                       "global=1\r\n"
+                                       "\r\n"
+                                       "  [Other] trailing\r\n"
+                                       "Key = \"quoted\" \r\n"
+                                       "no equals sign\r\n"
+                                       "\t\r\n"
+                                       "bare\rcarriage\r\n")
+        + QByteArray("nul\0byte\r\n", 10) + QByteArray("\xFF\x98\x80=\x00\r\n", 7);
     EXPECT_EQ(IniDocument::parse(text).serialize(), text);
 }
 
 TEST(IniDocument, SetValueReplacesTheValueOnTheKeysOwnLine)
 {
-    IniDocument doc = IniDocument::parse(
-            "[S]\r\n"
-            "  KEY = 1\r\n"
-            "Other=2\r\n");
+    IniDocument doc = IniDocument::parse("[S]\r\n"
+                                         "  KEY = 1\r\n"
+                                         "Other=2\r\n");
     doc.setValue(u"s", u"key", u"0");
-    EXPECT_EQ(doc.serialize(), QByteArray(
-            "[S]\r\n"
-            "  KEY =0\r\n"
-            "Other=2\r\n"));
+    EXPECT_EQ(doc.serialize(),
+              QByteArray("[S]\r\n"
+                         "  KEY =0\r\n"
+                         "Other=2\r\n"));
 }
 
 TEST(IniDocument, SetValueAddsAMissingKeyAfterTheLastLineOfItsSection)
 {
-    IniDocument doc = IniDocument::parse(
-            "[S]\r\n"
-            "A=1\r\n"
-            "; note\r\n"
-            "\r\n"
-            "\r\n"
-            "[T]\r\n"
-            "B=2\r\n");
+    IniDocument doc = IniDocument::parse("[S]\r\n"
+                                         "A=1\r\n"
+                                         "; note\r\n"
+                                         "\r\n"
+                                         "\r\n"
+                                         "[T]\r\n"
+                                         "B=2\r\n");
     doc.setValue(u"S", u"C", u"3");
     doc.setValue(u"T", u"D", u"4");
-    EXPECT_EQ(doc.serialize(), QByteArray(
-            "[S]\r\n"
-            "A=1\r\n"
-            "; note\r\n"
-            "C=3\r\n"
-            "\r\n"
-            "\r\n"
-            "[T]\r\n"
-            "B=2\r\n"
-            "D=4\r\n"));
+    EXPECT_EQ(doc.serialize(),
+              QByteArray("[S]\r\n"
+                         "A=1\r\n"
+                         "; note\r\n"
+                         "C=3\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "[T]\r\n"
+                         "B=2\r\n"
+                         "D=4\r\n"));
 }
 
 TEST(IniDocument, SetValueAddsAMissingSectionAtTheEnd)
@@ -275,10 +263,10 @@ TEST(IniDocument, SetValueAddsAMissingSectionAtTheEnd)
     doc.setValue(u"T", u"B", u"2");
     doc.setValue(u"S2", u"C", u"3");
     doc.setValue(u"T", u"E", u"5");
-    EXPECT_EQ(doc.serialize(), QByteArray(
-            "[S]\r\nA=1\r\n"
-            "[T]\r\nB=2\r\nE=5\r\n"
-            "[S2]\r\nC=3\r\n"));
+    EXPECT_EQ(doc.serialize(),
+              QByteArray("[S]\r\nA=1\r\n"
+                         "[T]\r\nB=2\r\nE=5\r\n"
+                         "[S2]\r\nC=3\r\n"));
 }
 
 TEST(IniDocument, WriteIntegerWritesPlainDecimal)
@@ -303,45 +291,44 @@ TEST_F(IniFileTest, FirstSaveCreatesThreeSectionsInTheOrderOfWriting)
     const IniFile file(path(QStringLiteral("Grimzy.ini")));
     IniDocument doc = file.load();
     EXPECT_EQ(doc.serialize(), QByteArray());
-    Settings settings;   // as the main window is made: animation and sound ticked, blocks not
+    Settings settings; // as the main window is made: animation and sound ticked, blocks not
     settings.colors = {0x000000, 0x008000, 0x800080, 0x000080, 0x808000, 0x80000014};
     writeSettings(doc, settings);
     file.save(doc);
 
     // windows-1251 names, CRLF, no blanks: the bytes a first close leaves on disk.
-    const QByteArray expected = QByteArray()
-            + "[\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE0]\r\n"
-            + "\xC0\xED\xE8\xEC\xE0\xF6\xE8\xFF=1\r\n"
-            + "\xC1\xEB\xEE\xEA\xE8=0\r\n"
-            + "\xC7\xE2\xF3\xEA=1\r\n"
-            + "[\xCF\xEE\xE7\xE8\xF6\xE8\xFF]\r\n"
-            + "X=240\r\n"
-            + "Y=110\r\n"
-            + "[\xD6\xE2\xE5\xF2\xE0]\r\n"
-            + "\xD6\xE2\xE5\xF2" "0=0\r\n"
-            + "\xD6\xE2\xE5\xF2" "1=32768\r\n"
-            + "\xD6\xE2\xE5\xF2" "2=8388736\r\n"
-            + "\xD6\xE2\xE5\xF2" "3=128\r\n"
-            + "\xD6\xE2\xE5\xF2" "4=8421376\r\n"
-            + "\xD6\xE2\xE5\xF2" "5=-2147483628\r\n";
+    const QByteArray expected = QByteArray() + "[\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE0]\r\n"
+        + "\xC0\xED\xE8\xEC\xE0\xF6\xE8\xFF=1\r\n" + "\xC1\xEB\xEE\xEA\xE8=0\r\n" + "\xC7\xE2\xF3\xEA=1\r\n"
+        + "[\xCF\xEE\xE7\xE8\xF6\xE8\xFF]\r\n" + "X=240\r\n" + "Y=110\r\n" + "[\xD6\xE2\xE5\xF2\xE0]\r\n"
+        + "\xD6\xE2\xE5\xF2"
+          "0=0\r\n"
+        + "\xD6\xE2\xE5\xF2"
+          "1=32768\r\n"
+        + "\xD6\xE2\xE5\xF2"
+          "2=8388736\r\n"
+        + "\xD6\xE2\xE5\xF2"
+          "3=128\r\n"
+        + "\xD6\xE2\xE5\xF2"
+          "4=8421376\r\n"
+        + "\xD6\xE2\xE5\xF2"
+          "5=-2147483628\r\n";
     EXPECT_EQ(readAll(file.path()), expected);
     EXPECT_EQ(readSettings(file.load(), {}), settings);
 }
 
 TEST_F(IniFileTest, UnknownSectionsAndKeysSurviveASave)
 {
-    const QByteArray before = cp1251(QStringLiteral(
-            "; hand-written\r\n"
-            "[Чужое]\r\n"
-            "Ключ=значение\r\n"
-            "\r\n"
-            "[Настройка]\r\n"
-            "Звук=1\r\n"
-            "Громкость=7\r\n"
-            "Анимация=1\r\n"
-            "\r\n"
-            "[Ещё]\r\n"
-            "a = b\r\n"));
+    const QByteArray before = cp1251(QStringLiteral("; hand-written\r\n"
+                                                    "[Чужое]\r\n"
+                                                    "Ключ=значение\r\n"
+                                                    "\r\n"
+                                                    "[Настройка]\r\n"
+                                                    "Звук=1\r\n"
+                                                    "Громкость=7\r\n"
+                                                    "Анимация=1\r\n"
+                                                    "\r\n"
+                                                    "[Ещё]\r\n"
+                                                    "a = b\r\n"));
     const IniFile file(path(QStringLiteral("Grimzy.ini")));
     writeAll(file.path(), before);
 
@@ -355,29 +342,29 @@ TEST_F(IniFileTest, UnknownSectionsAndKeysSurviveASave)
     writeSettings(doc, settings);
     file.save(doc);
 
-    EXPECT_EQ(readAll(file.path()), cp1251(QStringLiteral(
-            "; hand-written\r\n"
-            "[Чужое]\r\n"
-            "Ключ=значение\r\n"
-            "\r\n"
-            "[Настройка]\r\n"
-            "Звук=0\r\n"
-            "Громкость=7\r\n"
-            "Анимация=0\r\n"
-            "Блоки=0\r\n"
-            "\r\n"
-            "[Ещё]\r\n"
-            "a = b\r\n"
-            "[Позиция]\r\n"
-            "X=-3000\r\n"
-            "Y=5000\r\n"
-            "[Цвета]\r\n"
-            "Цвет0=1\r\n"
-            "Цвет1=2\r\n"
-            "Цвет2=3\r\n"
-            "Цвет3=4\r\n"
-            "Цвет4=5\r\n"
-            "Цвет5=6\r\n")));
+    EXPECT_EQ(readAll(file.path()),
+              cp1251(QStringLiteral("; hand-written\r\n"
+                                    "[Чужое]\r\n"
+                                    "Ключ=значение\r\n"
+                                    "\r\n"
+                                    "[Настройка]\r\n"
+                                    "Звук=0\r\n"
+                                    "Громкость=7\r\n"
+                                    "Анимация=0\r\n"
+                                    "Блоки=0\r\n"
+                                    "\r\n"
+                                    "[Ещё]\r\n"
+                                    "a = b\r\n"
+                                    "[Позиция]\r\n"
+                                    "X=-3000\r\n"
+                                    "Y=5000\r\n"
+                                    "[Цвета]\r\n"
+                                    "Цвет0=1\r\n"
+                                    "Цвет1=2\r\n"
+                                    "Цвет2=3\r\n"
+                                    "Цвет3=4\r\n"
+                                    "Цвет4=5\r\n"
+                                    "Цвет5=6\r\n")));
     EXPECT_EQ(readSettings(file.load(), {}), settings);
 }
 
@@ -405,7 +392,7 @@ TEST_F(IniFileTest, LoadReadsOnlyTheWholeLinesOfTheFirstMebibyte)
     const IniDocument doc = file.load();
     EXPECT_EQ(doc.readInteger(u"S", u"A", 0), 1);
     EXPECT_EQ(doc.readInteger(u"S", u"B", 0), 0);
-    EXPECT_TRUE(doc.serialize() == kept);   // not EXPECT_EQ: a failure would print a mebibyte
+    EXPECT_TRUE(doc.serialize() == kept); // not EXPECT_EQ: a failure would print a mebibyte
 }
 
 // Root ignores permissions, so each case makes the write fail in a way that stops root too.
@@ -427,7 +414,7 @@ TEST_F(IniFileTest, FailedSaveThrowsNamingTheFileAndKeepsTheOldOne)
 
 TEST_F(IniFileTest, SaveThatRunsOutOfRoomKeepsTheOldFileWhole)
 {
-    const QString dirName = QStringLiteral("Папка с играми");   // a non-ASCII path in the message
+    const QString dirName = QStringLiteral("Папка с играми"); // a non-ASCII path in the message
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(dirName));
     const IniFile file(path(dirName + QStringLiteral("/Grimzy.ini")));
     const QByteArray old = cp1251(QStringLiteral("[Позиция]\r\nX=1\r\nY=2\r\n"));

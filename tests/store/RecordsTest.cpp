@@ -73,8 +73,14 @@ RecordTable tableWithPoints(const std::vector<int32_t> &values)
 
 TEST(TRecord, ImageIsLengthNameFillerAndLittleEndianPoints)
 {
-    QByteArray bytes = QByteArray::fromHex("03414243" "44454647" "48494a4b" "4c4d4e4f"
-                                          "50515253" "54" "AABBCC" "78563412");
+    QByteArray bytes = QByteArray::fromHex("03414243"
+                                           "44454647"
+                                           "48494a4b"
+                                           "4c4d4e4f"
+                                           "50515253"
+                                           "54"
+                                           "AABBCC"
+                                           "78563412");
     const TRecord r = TRecord::fromBytes(bytes);
     EXPECT_EQ(r.name(), QStringLiteral("ABC"));
     EXPECT_EQ(r.filler, (std::array<uint8_t, 3>{0xAA, 0xBB, 0xCC}));
@@ -89,18 +95,18 @@ TEST(TRecord, NameReadsAtMostTwentyCharacters)
 {
     for (const uint8_t length : {uint8_t(0), uint8_t(20), uint8_t(21), uint8_t(255)}) {
         SCOPED_TRACE(int(length));
-        QByteArray bytes = record(QByteArray(20, '\xE0'), 7);   // twenty "а"
+        QByteArray bytes = record(QByteArray(20, '\xE0'), 7); // twenty "а"
         bytes[0] = char(length);
         const TRecord r = TRecord::fromBytes(bytes);
         EXPECT_EQ(r.name(), QString(std::min<int>(length, 20), QChar(0x0430)));
-        EXPECT_EQ(r.toBytes(), bytes);   // the odd length byte travels unchanged
+        EXPECT_EQ(r.toBytes(), bytes); // the odd length byte travels unchanged
     }
 }
 
 struct NameCase
 {
     QString name;
-    QByteArray stored;   // length byte and the name's bytes
+    QByteArray stored; // length byte and the name's bytes
     QString readBack;
 };
 
@@ -110,22 +116,22 @@ TEST(TRecord, SetNameStoresWindows1251WithQuestionMarksForTheRest)
         {QStringLiteral("Вася"), "\x04\xC2\xE0\xF1\xFF", QStringLiteral("Вася")},
         {QStringLiteral("Ёжик №1"), "\x07\xA8\xE6\xE8\xEA\x20\xB9\x31", QStringLiteral("Ёжик №1")},
         {QStringLiteral("Zoë 漢"), "\x05Zo?\x20?", QStringLiteral("Zo? ?")},
-        {QStringLiteral("a\U0001F600b"), "\x03\x61?b", QStringLiteral("a?b")},   // one '?' per character
+        {QStringLiteral("a\U0001F600b"), "\x03\x61?b", QStringLiteral("a?b")}, // one '?' per character
         {QString(), "\x00", QString()},
-        {QStringLiteral("абвгдеёжзийклмнопрстуф"),   // 22 letters: cut to 20
+        {QStringLiteral("абвгдеёжзийклмнопрстуф"), // 22 letters: cut to 20
          "\x14\xE0\xE1\xE2\xE3\xE4\xE5\xB8\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2",
          QStringLiteral("абвгдеёжзийклмнопрст")},
     };
     for (const NameCase &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        TRecord r = TRecord::fromBytes(QByteArray(RecordSize, '\x55'));   // every byte dirty
+        TRecord r = TRecord::fromBytes(QByteArray(RecordSize, '\x55')); // every byte dirty
         r.setName(c.name);
         EXPECT_EQ(r.name(), c.readBack);
         const QByteArray image = r.toBytes();
         const QByteArray stored = c.stored.isEmpty() ? QByteArray(1, '\0') : c.stored;
         EXPECT_EQ(image.left(stored.size()), stored);
         EXPECT_EQ(image.mid(stored.size(), 24 - stored.size()), QByteArray(24 - stored.size(), '\0'));
-        EXPECT_EQ(image.mid(24), QByteArray(4, '\x55'));   // Points untouched
+        EXPECT_EQ(image.mid(24), QByteArray(4, '\x55')); // Points untouched
     }
 }
 
@@ -152,8 +158,8 @@ TEST(Records, ResetWritesOnlyLengthNameAndPoints)
     RecordTable dirty{};
     parseRecords(QByteArray(RecordSize * RecordCount, '\x77'), dirty);
     resetRecords(dirty);
-    const QByteArray expected = QByteArray("\x05\xEF\xF3\xF1\xF2\xEE") + QByteArray(18, '\x77')
-            + QByteArray(4, '\0');
+    const QByteArray expected
+        = QByteArray("\x05\xEF\xF3\xF1\xF2\xEE") + QByteArray(18, '\x77') + QByteArray(4, '\0');
     EXPECT_EQ(serializeRecords(dirty), expected.repeated(RecordCount));
     EXPECT_EQ(names(dirty), std::vector<QString>(RecordCount, Empty));
 }
@@ -181,8 +187,8 @@ TEST(Records, ParseTakesWholeRecordsInOrderUpToTen)
         RecordTable table{};
         resetRecords(table);
         parseRecords(c.bytes, table);
-        const QByteArray expected = twelve.left(c.recordsRead * RecordSize)
-                + defaultRecord().repeated(RecordCount - c.recordsRead);
+        const QByteArray expected
+            = twelve.left(c.recordsRead * RecordSize) + defaultRecord().repeated(RecordCount - c.recordsRead);
         EXPECT_EQ(serializeRecords(table), expected);
     }
 }
@@ -240,9 +246,10 @@ TEST_F(RecordsFileTest, LoadReadsTheFirstTenWholeRecords)
         writeAll(file, c.bytes);
         RecordTable table{};
         loadRecordsFile(file, table);
-        EXPECT_EQ(serializeRecords(table), twelve.left(c.recordsRead * RecordSize)
-                  + defaultRecord().repeated(RecordCount - c.recordsRead));
-        EXPECT_EQ(readAll(file), c.bytes);   // opened for writing, but never written
+        EXPECT_EQ(serializeRecords(table),
+                  twelve.left(c.recordsRead * RecordSize)
+                      + defaultRecord().repeated(RecordCount - c.recordsRead));
+        EXPECT_EQ(readAll(file), c.bytes); // opened for writing, but never written
     }
     const QString file = path(QStringLiteral("Record.dat"));
     RecordTable table{};
@@ -282,7 +289,8 @@ TEST_F(RecordsFileTest, SaveWritesExactlyTenRecordsThatReadBackUnchanged)
 
 QString saveError(const QString &file, const RecordTable &table)
 {
-    return storetest::storeErrorOf([&] { saveRecordsFile(file, table); }).value_or(QStringLiteral("no error"));
+    return storetest::storeErrorOf([&] { saveRecordsFile(file, table); })
+        .value_or(QStringLiteral("no error"));
 }
 
 TEST_F(RecordsFileTest, FailedSaveThrowsNamingTheFile)
@@ -345,7 +353,7 @@ TEST_F(RecordsFileTest, SaveOnAFullDiskKeepsTheOldFileByteForByte)
 struct EntryCase
 {
     const char *what;
-    std::vector<int32_t> table;   // entries from the top; the rest are "пусто" with 0
+    std::vector<int32_t> table; // entries from the top; the rest are "пусто" with 0
     int32_t score;
     int row;
 };
@@ -382,7 +390,7 @@ TEST(Records, InsertMovesWholeEntriesDownAndDropsTheLast)
         // Rows above keep their records; row keeps the old name with the new points; below, the
         // old entries row..9 follow byte for byte.
         const QByteArray expected = file.left(row * RecordSize)
-                + file.mid((row - 1) * RecordSize, (RecordCount - row) * RecordSize);
+            + file.mid((row - 1) * RecordSize, (RecordCount - row) * RecordSize);
         QByteArray withPoints = expected;
         withPoints.replace((row - 1) * RecordSize + 24, 4, QByteArray("\x92\x10\x00\x00", 4));
         EXPECT_EQ(serializeRecords(table), withPoints);
@@ -397,8 +405,9 @@ TEST(Records, NewBestShiftsTheTableAndNamingItTouchesOnlyThatEntry)
     insertScore(table, row, 500);
     table[0].setName(cleanName(QStringLiteral("  Новичок \t")));
     EXPECT_EQ(points(table), (std::vector<int32_t>{500, 100, 90, 80, 70, 60, 50, 40, 30, 20}));
-    EXPECT_EQ(names(table), (std::vector<QString>{QStringLiteral("Новичок"), "P1", "P2", "P3", "P4",
-                                                  "P5", "P6", "P7", "P8", "P9"}));
+    EXPECT_EQ(names(table),
+              (std::vector<QString>{QStringLiteral("Новичок"), "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8",
+                                    "P9"}));
 }
 
 struct CleanCase
@@ -414,11 +423,11 @@ TEST(Records, CleanNameTrimsControlsAndBlanksThenCutsToTwenty)
         {QStringLiteral("\t\x01Вася Пупкин\r\n "), QStringLiteral("Вася Пупкин")},
         {QStringLiteral("     "), QString()},
         {QString(), QString()},
-        {QStringLiteral("\u00A0Вася\u00A0"), QStringLiteral("\u00A0Вася\u00A0")},   // code above 32
+        {QStringLiteral("\u00A0Вася\u00A0"), QStringLiteral("\u00A0Вася\u00A0")}, // code above 32
         {QStringLiteral("123456789012345678901234"), QStringLiteral("12345678901234567890")},
         {QStringLiteral("   123456789012345678901   "), QStringLiteral("12345678901234567890")},
         {QStringLiteral("1234567890123456789\U0001F600xyz"),
-         QStringLiteral("1234567890123456789\U0001F600")},   // the 20th character whole
+         QStringLiteral("1234567890123456789\U0001F600")}, // the 20th character whole
     };
     for (const CleanCase &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

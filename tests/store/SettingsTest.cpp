@@ -11,19 +11,18 @@ using storetest::cp1251;
 
 namespace {
 
-constexpr std::array<uint32_t, 6> DefaultColors = {0x000000, 0x008000, 0x800080,
-                                                   0x000080, 0x808000, 0x800000};
+constexpr std::array<uint32_t, 6> DefaultColors
+    = {0x000000, 0x008000, 0x800080, 0x000080, 0x808000, 0x800000};
 
 TEST(Settings, AFileOfColoursOnlyTicksEveryOptionAndPutsTheWindowAtZero)
 {
-    const IniDocument doc = IniDocument::parse(cp1251(QStringLiteral(
-            "[Цвета]\r\n"
-            "Цвет0=255\r\n"
-            "Цвет3=-2147483628\r\n"
-            "Цвет5=nonsense\r\n")));
+    const IniDocument doc = IniDocument::parse(cp1251(QStringLiteral("[Цвета]\r\n"
+                                                                     "Цвет0=255\r\n"
+                                                                     "Цвет3=-2147483628\r\n"
+                                                                     "Цвет5=nonsense\r\n")));
     Settings expected;
     expected.animation = true;
-    expected.blocks = true;   // ticked here, though a run without any file starts without it
+    expected.blocks = true; // ticked here, though a run without any file starts without it
     expected.sound = true;
     expected.x = 0;
     expected.y = 0;
@@ -44,17 +43,17 @@ TEST(Settings, AnEmptyDocumentGivesEveryFallback)
 
 TEST(Settings, ReadsEachKeyFromItsOwnSection)
 {
-    const IniDocument doc = IniDocument::parse(cp1251(QStringLiteral(
-            "[Настройка]\r\n"
-            "Анимация=0\r\n"
-            "Блоки=2\r\n"
-            "Звук=0\r\n"
-            "X=99\r\n"            // in the wrong section: not the window position
-            "[Позиция]\r\n"
-            "X=-100\r\n"
-            "Y=$10\r\n"
-            "[цвета]\r\n"
-            "цвет1=0x0000FF\r\n")));
+    const IniDocument doc
+        = IniDocument::parse(cp1251(QStringLiteral("[Настройка]\r\n"
+                                                   "Анимация=0\r\n"
+                                                   "Блоки=2\r\n"
+                                                   "Звук=0\r\n"
+                                                   "X=99\r\n" // in the wrong section: not the window position
+                                                   "[Позиция]\r\n"
+                                                   "X=-100\r\n"
+                                                   "Y=$10\r\n"
+                                                   "[цвета]\r\n"
+                                                   "цвет1=0x0000FF\r\n")));
     const Settings settings = readSettings(doc, DefaultColors);
     EXPECT_FALSE(settings.animation);
     EXPECT_TRUE(settings.blocks);

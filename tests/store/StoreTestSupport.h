@@ -60,8 +60,7 @@ inline void writeAll(const QString &path, const QByteArray &bytes)
 
 // The text of the StoreError that `action` throws, or nullopt when it throws none. Lets a test
 // hold its checks until a FileSizeLimit has ended, since that limit also stops the test's log.
-template<typename Action>
-std::optional<QString> storeErrorOf(Action action)
+template<typename Action> std::optional<QString> storeErrorOf(Action action)
 {
     try {
         action();
@@ -79,7 +78,7 @@ public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // else the kernel kills us instead
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // else the kernel kills us instead
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -107,7 +106,8 @@ public:
         if (!m_dir.isValid())
             return;
         m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
-                            "size=64k,nr_inodes=64") == 0;
+                            "size=64k,nr_inodes=64")
+            == 0;
     }
     ~TinyTmpfs()
     {
@@ -130,8 +130,9 @@ public:
     }
     bool setReadOnly()
     {
-        return ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
-                       MS_REMOUNT | MS_RDONLY, "size=64k,nr_inodes=64") == 0;
+        return ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                       "size=64k,nr_inodes=64")
+            == 0;
     }
 
 private:

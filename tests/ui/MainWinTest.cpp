@@ -323,13 +323,13 @@ private slots:
             auto *leaders = qobject_cast<TRecFrm *>(modal);
             QVERIFY(leaders);
             QCOMPARE(leaders->NameEd->y(), 8);
-            leaders->NameEd->insert(QStringLiteral("  Маша "));   // keyClicks takes Latin letters only
+            leaders->NameEd->insert(QStringLiteral("  Маша ")); // keyClicks takes Latin letters only
             QTest::keyClick(leaders->NameEd, Qt::Key_Return);
         });
         click(1, 20);
         QVERIFY(w->Game.GameOver);
         QCOMPARE(w->Game.Score, 9);
-        QCOMPARE(cue.plays, 3);   // the move, the leader window opening and closing
+        QCOMPARE(cue.plays, 3); // the move, the leader window opening and closing
         QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
         QCOMPARE(w->Records[0].Points, 9);
         QFile file(dir->filePath(QStringLiteral("Record.dat")));
@@ -368,7 +368,7 @@ private slots:
         w->SoundMI->trigger();
         w->move(300, 200);
         w->Scheme.Colors[0] = 0x00123456;
-        w->Scheme.Colors[3] = display::clBtnHighlight;   // a system colour survives as itself
+        w->Scheme.Colors[3] = display::clBtnHighlight; // a system colour survives as itself
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         const QString ini = dir->filePath(QStringLiteral("Grimzy.ini"));
