@@ -141,11 +141,16 @@ void TMainFrm::buildMenu()
 
 void TMainFrm::showEvent(QShowEvent *event)
 {
-    if (!m_shown) {
+    const bool first = !m_shown;
+    if (first) {
         m_shown = true;
         FormShow();
     }
     QMainWindow::showEvent(event);
+    // Ask for the keyboard at once, so F5 and Esc work before the first click even where no
+    // window manager hands out the focus.
+    if (first)
+        activateWindow();
 }
 
 void TMainFrm::FormShow()
