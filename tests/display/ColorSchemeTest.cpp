@@ -174,7 +174,7 @@ TEST(QColorConversion, KeepsChannelOrder)
     EXPECT_EQ(toQColor(clBtnHighlight), QColor(255, 255, 255));
     EXPECT_EQ(toQColor(clWindowFrame), QColor(0, 0, 0));
     EXPECT_EQ(fromQColor(QColor(1, 2, 3)), rgb(1, 2, 3));
-    EXPECT_EQ(fromQColor(QColor::fromHsv(0, 255, 255)), 0x0000FFu); // any spec comes back as RGB
+    EXPECT_EQ(fromQColor(QColor::fromHsv(0, 255, 255)), 0x0000FFu); // an HSV colour comes back as RGB
 }
 
 TEST(QColorConversion, RoundTripsEveryPlainColourSampled)
