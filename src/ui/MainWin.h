@@ -11,7 +11,6 @@
 #include <QRegion>
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QMenu;
