@@ -4,8 +4,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -14,9 +16,31 @@ namespace e2e {
 namespace {
 
 // A test program killed by CTest's timeout must not leave an X server or a game behind.
+// SIGTERM rather than SIGKILL: an X server removes its lock file and socket on the way out.
 void dieWithParent()
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+// True while the process named in an X lock file lives. A server that was killed outright
+// leaves its lock behind, and a new server takes such a display over by itself.
+bool lockHolderAlive(const QString &lockFile)
+{
+    QFile lock(lockFile);
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    bool isNumber = false;
+    const qint64 pid = lock.readAll().trimmed().toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return true; // not ours to judge: leave that display alone
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+QString newCookie()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
 }
 
 int toMs(Duration d)
@@ -66,7 +90,7 @@ bool waitUntil(const std::function<bool()> &ready, Duration deadline, Duration s
 
 Child::~Child()
 {
-    kill();
+    stop();
 }
 
 bool Child::start(const QString &program, const QStringList &args, const QProcessEnvironment &env,
@@ -108,12 +132,26 @@ std::optional<int> Child::waitForExit(Duration deadline)
     return m_process->exitCode();
 }
 
-void Child::kill()
+void Child::stop(Duration grace)
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(3000);
-    }
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->terminate();
+    if (m_process->waitForFinished(toMs(grace)))
+        return;
+    m_process->kill();
+    m_process->waitForFinished(3000);
+}
+
+QString Child::state() const
+{
+    if (!m_process)
+        return QStringLiteral("never started");
+    if (isRunning())
+        return QStringLiteral("running");
+    if (m_process->exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("killed by a signal");
+    return QStringLiteral("exit code %1").arg(m_process->exitCode());
 }
 
 QByteArray Child::output() const
@@ -122,19 +160,44 @@ QByteArray Child::output() const
     return !m_logFile.isEmpty() && log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
+VirtualScreen::VirtualScreen() = default;
+
+VirtualScreen::~VirtualScreen()
+{
+    m_server.stop();
+}
+
 bool VirtualScreen::start(QString *why)
 {
+    if (!m_folder.isValid()) {
+        *why = QStringLiteral("no temporary folder for the X server's cookie");
+        return false;
+    }
+    const QString authFile = m_folder.filePath(QStringLiteral("Xauthority"));
+    const QString cookie = newCookie();
     const QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
     for (int number = 91; number < 140; ++number) {
-        // A lock file means another server owns that display, even if its socket is gone.
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        if (QFileInfo::exists(lockFile) && lockHolderAlive(lockFile))
             continue;
         const QString display = QStringLiteral(":%1").arg(number);
+        const Outcome added = runTool(QStringLiteral("xauth"),
+                                      {QStringLiteral("-q"), QStringLiteral("-f"), authFile,
+                                       QStringLiteral("add"), display, QStringLiteral("."), cookie},
+                                      plain, 10s);
+        if (!added.ok()) {
+            *why = QStringLiteral("xauth cannot write the cookie; is the xauth package installed? ")
+                + QString::fromLocal8Bit(added.err);
+            return false;
+        }
+        // -noreset: otherwise the server starts over each time its last client leaves, which
+        // between two runs of the game happens many times; one server state for the whole
+        // test is one thing less that can change under it.
         if (!m_server.start(QStringLiteral("Xvfb"),
-                            {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")},
-                            plain)) {
+                            {display, QStringLiteral("-auth"), authFile, QStringLiteral("-noreset"),
+                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                            plain, {}, m_folder.filePath(QStringLiteral("Xvfb-%1.log").arg(number)))) {
             *why = QStringLiteral("Xvfb cannot be started; is the xvfb package installed?");
             return false;
         }
@@ -142,7 +205,6 @@ bool VirtualScreen::start(QString *why)
         const QProcessEnvironment env = environment();
         // The lock file names the server that won the display; a second test starting at the
         // same moment must not take the other's server for its own.
-        const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(number);
         auto ours = [&] {
             QFile lock(lockFile);
             return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_server.pid();
@@ -157,20 +219,33 @@ bool VirtualScreen::start(QString *why)
             10s, 50ms);
         if (up && m_server.isRunning())
             return true;
-        m_server.kill();
+        m_server.stop();
     }
     m_display.clear();
     *why = QStringLiteral("no free X display between :91 and :139");
     return false;
 }
 
+QString VirtualScreen::report() const
+{
+    return QStringLiteral("X server on %1: %2; its output:\n%3")
+        .arg(m_display, m_server.state(), QString::fromLocal8Bit(m_server.output()));
+}
+
 QProcessEnvironment VirtualScreen::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("XAUTHORITY"));
+    env.insert(QStringLiteral("XAUTHORITY"), m_folder.filePath(QStringLiteral("Xauthority")));
     env.insert(QStringLiteral("DISPLAY"), m_display);
     return env;
+}
+
+Desktop::Desktop(const VirtualScreen &screen) : m_env(screen.environment())
+{
+    // xdotool reads the text to type in the locale's encoding: Cyrillic needs UTF-8 whatever
+    // locale the test itself was started in.
+    m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
 }
 
 Outcome Desktop::xdotool(const QStringList &args) const

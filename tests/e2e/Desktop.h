@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -53,7 +54,11 @@ public:
     qint64 pid() const;
     // Waits for the process to end by itself; nullopt when it is still running at the deadline.
     std::optional<int> waitForExit(Duration deadline);
-    void kill();
+    // Asks the process to end (SIGTERM), so that it can tidy up after itself, and kills it
+    // when it is still there after `grace`.
+    void stop(Duration grace = 3s);
+    // How it ended, for a failure message: "running", "exit code N" or "killed by a signal".
+    QString state() const;
     QByteArray output() const; // stdout and stderr so far, from the log file
 
 private:
@@ -61,15 +66,26 @@ private:
     QString m_logFile;
 };
 
-// Xvfb on the first free display from :91 on, with no window manager.
+// Xvfb on the first free display from :91 on, with no window manager. Only clients holding
+// its cookie get in, and it never resets between clients: what the first client found holds
+// for every later one.
 class VirtualScreen
 {
 public:
+    VirtualScreen();
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen &) = delete;
+    VirtualScreen &operator=(const VirtualScreen &) = delete;
+
     bool start(QString *why);
+    bool running() const { return m_server.isRunning(); }
     QString display() const { return m_display; }
-    QProcessEnvironment environment() const; // ours, with DISPLAY pointing here
+    QProcessEnvironment environment() const; // ours, with DISPLAY and XAUTHORITY pointing here
+    // The server's state and its output so far, to explain a client that cannot connect.
+    QString report() const;
 
 private:
+    QTemporaryDir m_folder; // the cookie file and the server's log
     Child m_server;
     QString m_display;
 };
@@ -80,7 +96,7 @@ using WindowId = qulonglong;
 class Desktop
 {
 public:
-    explicit Desktop(const VirtualScreen &screen) : m_env(screen.environment()) { }
+    explicit Desktop(const VirtualScreen &screen);
 
     std::vector<WindowId> visibleWindows(qint64 pid) const;
     std::optional<WindowId> findWindow(qint64 pid, const QString &name, Duration deadline) const;

@@ -246,7 +246,10 @@ protected:
         s_current = nullptr;
         if (HasFailure()) {
             for (const auto &run : m_runs)
-                std::cout << "game output:\n" << run->process.output().toStdString() << '\n';
+                std::cout << "game output (" << run->process.state().toStdString() << "):\n"
+                          << run->process.output().toStdString() << '\n';
+            if (s_screen)
+                std::cout << s_screen->report().toStdString() << '\n';
             for (const auto &folder : m_folders) {
                 folder->setAutoRemove(false);
                 std::cout << "game folder kept: " << folder->path().toStdString() << '\n';
@@ -276,6 +279,18 @@ protected:
     GameRun &launch(const QString &folder)
     {
         auto run = std::make_unique<GameRun>();
+        if (!s_screen->running()) {
+            // Not the game's doing: it has not run yet. Say so, and go on with a new server.
+            std::cout << "the X server went away between two runs of the game; "
+                      << s_screen->report().toStdString() << '\n';
+            QString why;
+            if (!s_screen->start(&why)) {
+                ADD_FAILURE() << "no X server to start the game on: " << why.toStdString();
+                m_runs.push_back(std::move(run));
+                return *m_runs.back();
+            }
+            m_desktop = std::make_unique<Desktop>(*s_screen);
+        }
         // The pointer waits in a corner no window covers, so nothing is hovered before we mean it.
         m_desktop->movePointer({0, 0});
         QProcessEnvironment env = s_screen->environment();

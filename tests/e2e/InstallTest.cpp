@@ -197,7 +197,8 @@ TEST(InstalledGame, WritesItsSettingsBesideTheExecutableWhateverTheWorkingFolder
     const QString logFile = root.filePath(QStringLiteral("game.log"));
     ASSERT_TRUE(game.start(prefix + QStringLiteral("/grimzy/grimzy"), {}, env, elsewhere.path(), logFile));
     const auto window = desktop.findWindow(game.pid(), QStringLiteral("Гримзы 30x20 (Очки:0)"), 20s);
-    ASSERT_TRUE(window) << game.output().toStdString();
+    ASSERT_TRUE(window) << game.state().toStdString() << ": " << game.output().toStdString() << '\n'
+                        << screen.report().toStdString();
     ASSERT_TRUE(desktop.focus(*window));
     ASSERT_TRUE(desktop.key(QStringLiteral("Escape")));
     EXPECT_EQ(game.waitForExit(15s), std::optional<int>(0)) << game.output().toStdString();
