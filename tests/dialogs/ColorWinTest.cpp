@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +19,12 @@ Q_DECLARE_METATYPE(display::ColorScheme)
 class ColorWinTest : public QObject
 {
     Q_OBJECT
+
+public:
+    // Qt keeps the colour picker's custom colours in the user's settings; a test run must not
+    // touch the real ones.
+    static void initMain() { QStandardPaths::setTestModeEnabled(true); }
+
 private slots:
     void frame();
     void controls_data();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,11 @@ void onNextModal(std::function<void(QWidget *)> action)
 class MainWinTest : public QObject
 {
     Q_OBJECT
+
+public:
+    // Qt keeps the colour picker's custom colours in the user's settings; a test run must not
+    // touch the real ones.
+    static void initMain() { QStandardPaths::setTestModeEnabled(true); }
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
