@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "CellPainter.h"
 #include "Look.h"
+#include "Modal.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -252,7 +253,7 @@ std::optional<QColor> TColorFrm::runColorDlg(const QColor &initial)
         dialog->setOption(QColorDialog::DontUseNativeDialog);
     }
     dialog->setCurrentColor(initial);
-    if (dialog->exec() != QDialog::Accepted)
+    if (execModal(*dialog, this) != QDialog::Accepted)
         return std::nullopt;
     return dialog->selectedColor();
 }

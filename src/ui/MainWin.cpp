@@ -8,6 +8,7 @@
 #include "ColorWin.h"
 #include "ErrorBox.h"
 #include "IniFile.h"
+#include "Modal.h"
 #include "RecWin.h"
 #include "Settings.h"
 
@@ -325,13 +326,13 @@ void TMainFrm::AddRecord()
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Гримзы"), QStringLiteral("Игра окончена..."),
                         QMessageBox::Ok);
         box.setWindowIcon(appIcon());
-        box.exec();
+        execModal(box, this);
         return;
     }
     store::insertScore(Records, row, Game.Score);
     RecFrm->placeNameBox(row);
     cue();
-    RecFrm->exec();
+    execModal(*RecFrm, this);
     cue();
     Records[row - 1].setName(store::cleanName(RecFrm->typedName()));
     store::saveRecordsFile(RecName, Records);
@@ -342,7 +343,7 @@ void TMainFrm::RecordsMIClick()
     guarded(this, [&] {
         RecFrm->hideNameBox();
         cue();
-        RecFrm->exec();
+        execModal(*RecFrm, this);
         cue();
     });
 }
@@ -352,7 +353,7 @@ void TMainFrm::AboutMIClick()
     guarded(this, [&] {
         auto about = std::make_unique<TAboutFrm>(this);
         cue();
-        about->exec();
+        execModal(*about, this);
         cue();
     });
 }
@@ -362,7 +363,7 @@ void TMainFrm::ColoMIClick()
     guarded(this, [&] {
         auto dialog = std::make_unique<TColorFrm>(Scheme, this);
         cue();
-        if (dialog->exec() == QDialog::Accepted)
+        if (execModal(*dialog, this) == QDialog::Accepted)
             redrawBoard();
         dialog.reset();
         cue();

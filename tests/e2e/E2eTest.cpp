@@ -343,6 +343,23 @@ protected:
         return waitUntil([&] { return m_desktop->windowName(run.window) == caption; }, deadline);
     }
 
+    // The middle of the rightmost menu title: the last dark pixel on the menu bar's middle row.
+    QPoint lastMenuTitle(const GameRun &run) const
+    {
+        const int barHeight = run.boardOnScreen().y() - run.frame.y();
+        const QImage bar = m_desktop->grab(QRect(run.frame.topLeft(), QSize(run.frame.width(), barHeight)));
+        if (bar.isNull())
+            return {};
+        const int row = barHeight / 2;
+        for (int x = bar.width() - 1; x >= 0; --x) {
+            for (int y = row - 3; y <= row + 3; ++y) {
+                if (qGray(bar.pixel(x, y)) < 96)
+                    return run.frame.topLeft() + QPoint(x - 2, row);
+            }
+        }
+        return {};
+    }
+
     std::optional<int> quit(GameRun &run) const
     {
         if (!m_desktop->focus(run.window) || !m_desktop->key(QStringLiteral("Escape")))
@@ -468,8 +485,31 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
         = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
     EXPECT_EQ(fresh.count(Look::Raised), Cols * Rows) << fresh.text().toStdString();
 
+    // The About box from the "?" menu, closed by a click. With no window manager about, the
+    // game itself must hand the keyboard back to the main window: Esc then works at once.
+    const QPoint helpMenu = lastMenuTitle(game);
+    ASSERT_FALSE(helpMenu.isNull()) << "no menu titles found in the menu bar";
+    ASSERT_TRUE(m_desktop->click(helpMenu));
+    std::optional<WindowId> popup;
+    waitUntil(
+        [&] {
+            for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
+                if (window != game.window)
+                    popup = window;
+            }
+            return popup.has_value();
+        },
+        5s);
+    ASSERT_TRUE(popup) << "the menu did not open";
+    ASSERT_TRUE(m_desktop->click(m_desktop->geometry(*popup).center()));
+    const auto about = m_desktop->findWindow(game.process.pid(), QStringLiteral("О программе"), 10s);
+    ASSERT_TRUE(about) << "no About box";
+    ASSERT_TRUE(m_desktop->click(m_desktop->geometry(*about).center()));
+    EXPECT_TRUE(waitUntil([&] { return m_desktop->visibleWindows(game.process.pid()).size() == 1; }, 5s));
+
     // Esc: the game ends and leaves its settings beside the executable, in windows-1251.
-    EXPECT_EQ(quit(game), std::optional<int>(0));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Escape")));
+    EXPECT_EQ(game.process.waitForExit(15s), std::optional<int>(0)) << "Esc did not reach the main window";
     const QByteArray ini = readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")));
     EXPECT_EQ(iniLines(ini), settingsLines(true, false, true, {240, 110}, palette));
 }
