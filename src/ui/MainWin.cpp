@@ -160,7 +160,8 @@ void TMainFrm::FormShow()
     RecName = dir + QStringLiteral("Record.dat");
     LoadRecords();
     Scheme.DefaultColors();
-    if (QFileInfo::exists(IniName)) {
+    // A folder or a pipe of that name is no settings file: the defaults stand, as with none.
+    if (QFileInfo(IniName).isFile()) {
         m_ini = std::make_unique<store::IniFile>(IniName);
         const store::Settings settings = store::readSettings(m_ini->load(), Scheme.Colors);
         AnimMI->setChecked(settings.animation);

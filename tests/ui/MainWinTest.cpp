@@ -399,6 +399,18 @@ private slots:
         QVERIFY(whiteCubes > 0);
     }
 
+    /// Something other than a file in the settings file's place reads as no settings file.
+    void folderInPlaceOfSettingsFile()
+    {
+        w.reset();
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Grimzy.ini")));
+        start();
+        QCOMPARE(w->pos(), QPoint(240, 110));
+        QVERIFY(w->AnimMI->isChecked());
+        QVERIFY(!w->KonturMI->isChecked());
+        QVERIFY(w->SoundMI->isChecked());
+    }
+
     /// A settings file that cannot be written keeps the window open and says why.
     void failedSettingsWriteKeepsWindowOpen()
     {
