@@ -7,6 +7,7 @@
 #include "ClickSound.h"
 #include "ColorWin.h"
 #include "ErrorBox.h"
+#include "HintLabel.h"
 #include "IniFile.h"
 #include "Modal.h"
 #include "RecWin.h"
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
@@ -51,9 +51,12 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
+        // As with any tooltip, a press or the pointer leaving puts it away; its text stays.
+        m_owner->hintLabel()->withdraw();
         const QPoint p = event->position().toPoint();
         m_owner->FormMouseDown(event->button(), p.x(), p.y());
     }
+    void leaveEvent(QEvent *) override { m_owner->hintLabel()->withdraw(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         const QPoint p = event->position().toPoint();
@@ -95,6 +98,7 @@ TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Game(static_cast<BoardView &>(*this)),
       m_board(new BoardArea(this)),
+      m_hintLabel(new HintLabel(this)),
       m_folder(folder),
       m_clickSound(std::make_unique<ClickSound>(QCoreApplication::applicationDirPath())),
       m_sound(m_clickSound.get())
@@ -225,11 +229,13 @@ void TMainFrm::cue()
 
 void TMainFrm::setHint(const QString &text, int x, int y)
 {
+    // Every new text is shown afresh where the pointer is now, with its full time, even when it
+    // reads as the last one did: it belongs to another group.
     m_hint = text;
     if (text.isEmpty())
-        QToolTip::hideText();
+        m_hintLabel->withdraw();
     else
-        QToolTip::showText(m_board->mapToGlobal(QPoint(x, y)), text, m_board, QRect(), TooltipMs);
+        m_hintLabel->showAt(m_board->mapToGlobal(QPoint(x, y)), text, TooltipMs);
 }
 
 void TMainFrm::FormMouseMove(int x, int y)

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class HintLabel;
 class QAction;
 class QMenu;
 class SoundCue;
@@ -55,6 +56,7 @@ public:
 
     QWidget *board() const { return m_board; }
     const QString &hint() const { return m_hint; }
+    HintLabel *hintLabel() const { return m_hintLabel; }
 
     // Handlers; the board forwards its events here with client coordinates.
     void FormShow();
@@ -91,6 +93,7 @@ private:
     void setHint(const QString &text, int x, int y);
 
     QWidget *m_board;
+    HintLabel *m_hintLabel;
     QString m_folder;
     QString m_hint;
     QRegion m_dirty; // drawn into BoardBmp since the last present

@@ -4,6 +4,7 @@
 #include "AboutWin.h"
 #include "CellPainter.h"
 #include "ColorWin.h"
+#include "HintLabel.h"
 #include "RecWin.h"
 #include "SoundCue.h"
 
@@ -206,6 +207,47 @@ private slots:
         QCOMPARE(w->hint(), QString());
         QCOMPARE(lookOf(*w, 4, 19), Look::Raised);
         QCOMPARE(w->Game.GroupSize, 0);
+    }
+
+    /// The tooltip shows at once beside the pointer, comes afresh for every group, even one of
+    /// the same value, and goes at once on a lone cube, an empty cell, a press or leaving.
+    void hintWindowFollowsTheGroups()
+    {
+        setBoard(*w, {"11.22", "34.56"});
+        const HintLabel *label = w->hintLabel();
+        hover(1, 19);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("4"));
+        const QPoint pointer = w->board()->mapToGlobal(centre(1, 19));
+        QVERIFY(label->geometry().top() > pointer.y());
+        QVERIFY(qAbs(label->x() - pointer.x()) < 20);
+        const QPoint first = label->pos();
+
+        QTest::qWait(500);
+        hover(4, 19); // another pair worth 4
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("4"));
+        QCOMPARE(label->pos(), first + QPoint(60, 0));
+        QVERIFY(label->remainingMs() > 1600); // a fresh 2000 ms, not what was left of the first
+        QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 4000); // and then it goes by itself
+
+        hover(1, 19);
+        QVERIFY(label->isVisible());
+        hover(1, 20); // a lone cube
+        QVERIFY(!label->isVisible());
+        hover(1, 19);
+        hover(3, 19); // an empty cell
+        QVERIFY(!label->isVisible());
+        hover(1, 19);
+        QTest::mousePress(w->board(), Qt::RightButton, {}, centre(1, 19));
+        QVERIFY(!label->isVisible());
+        QCOMPARE(w->hint(), QStringLiteral("4"));
+        QTest::mouseRelease(w->board(), Qt::RightButton, {}, centre(1, 19));
+        hover(4, 19);
+        QVERIFY(label->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w->board(), &leave);
+        QVERIFY(!label->isVisible());
     }
 
     /// The pixels a player sees follow the image after a hover.
