@@ -2,11 +2,17 @@
 // renames a cut-off file over the old one) and a failed sync.
 #include "SafeWrite.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -14,20 +20,32 @@ namespace store {
 
 namespace {
 
+#ifdef Q_OS_UNIX
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // A full disk may show only when the data is forced out; a file system that cannot sync at
 // all (EINVAL) has nothing further to report. Returns the reason of a failure.
-QString syncToDisk(QSaveFile &file)
+QString syncDescriptor(int fd)
 {
-#ifdef Q_OS_UNIX
-    const int fd = file.handle();
-    if (fd < 0)
-        return {};
     int result;
     do {
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno != EINVAL)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return errnoText(errno);
+    return {};
+}
+#endif
+
+QString syncToDisk(QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = file.handle();
+    if (fd >= 0)
+        return syncDescriptor(fd);
 #else
     Q_UNUSED(file);
 #endif
@@ -48,13 +66,75 @@ bool writeAll(QSaveFile &file, const QByteArray &bytes)
     return true;
 }
 
+#ifdef Q_OS_UNIX
+// The file at `path` when it exists, is a plain file, and only its folder keeps a temporary file
+// from being made beside it: a player may own the file in a folder that is not theirs.
+QString fileInLockedFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString target = info.canonicalFilePath(); // the folder that counts is the link target's
+    if (target.isEmpty() || !QFileInfo(target).isFile())
+        return {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0)
+        return {};
+    return errno == EACCES || errno == EPERM || errno == EROFS ? target : QString();
+}
+
+// Writes over the old bytes first and cuts the file to its new length only once all of them are
+// written: a failed write then leaves the old tail rather than an empty or shortened file.
+// Returns the reason of a failure, or nullopt when the file cannot even be opened for writing.
+std::optional<QString> writeInPlace(const QString &target, const QByteArray &bytes)
+{
+    // O_NONBLOCK so that a pipe put there meanwhile cannot hang the game; no effect on files.
+    const int fd
+        = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QString reason;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0)
+        reason = errnoText(errno);
+    else if (!S_ISREG(status.st_mode))
+        reason = errnoText(EINVAL);
+    qsizetype done = 0;
+    while (reason.isEmpty() && done < bytes.size()) {
+        const ssize_t written
+            = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (written > 0)
+            done += written;
+        else if (written == 0)
+            reason = errnoText(EIO);
+        else if (errno != EINTR)
+            reason = errnoText(errno);
+    }
+    if (reason.isEmpty() && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        reason = errnoText(errno);
+    if (reason.isEmpty())
+        reason = syncDescriptor(fd);
+    // Some network file systems report a failed write only here; EINTR must not be retried.
+    if (::close(fd) != 0 && reason.isEmpty() && errno != EINTR)
+        reason = errnoText(errno);
+    return reason;
+}
+#endif
+
 } // namespace
 
 QString replaceFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString reason = file.errorString();
+#ifdef Q_OS_UNIX
+        // Not QSaveFile's own fallback: it empties the file before writing to it.
+        if (const QString target = fileInLockedFolder(path); !target.isEmpty())
+            return writeInPlace(target, bytes).value_or(reason);
+#endif
+        return reason;
+    }
     QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes))
+    if (!writeAll(file, bytes))
         reason = file.errorString();
     else if (reason = syncToDisk(file); reason.isEmpty() && !file.commit())
         reason = file.errorString();

@@ -1,5 +1,5 @@
-// Shared fixtures of the store tests: windows-1251 text from the system codec, file helpers and
-// ways to make a write fail that work even for root, whom file permissions do not stop.
+// Shared fixtures of the store tests: windows-1251 text from the system codec, file helpers, ways
+// to make a write fail that work even for root, and a way to act as an ordinary user.
 #pragma once
 
 #include <QByteArray>
@@ -13,11 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <grp.h>
 #include <optional>
 #include <ostream>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Lets GoogleTest print QString and QByteArray in failure messages.
 QT_BEGIN_NAMESPACE
@@ -68,6 +74,63 @@ template<typename Action> std::optional<QString> storeErrorOf(Action action)
         return QString::fromUtf8(e.what());
     }
     return std::nullopt;
+}
+
+inline bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// What an action did in a child process run as an ordinary user.
+struct UserRun
+{
+    enum Outcome { Done, Threw, CannotDropRoot, CannotReachFolder, Crashed };
+    Outcome outcome = Crashed;
+    QString error; // the StoreError's text when it threw
+};
+
+// Runs `action` in a child process, as user and group nobody when the tests run as root, since
+// root writes whatever the permissions say. `folder` is the test's folder, which nobody must be
+// able to reach; the child checks that before acting. The action must not use test assertions.
+template<typename Action> UserRun runAsOrdinaryUser(const QString &folder, Action action)
+{
+    constexpr uid_t Nobody = 65534;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        UserRun::Outcome outcome = UserRun::Done;
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
+            outcome = UserRun::CannotDropRoot;
+        } else if (::access(QFile::encodeName(folder).constData(), X_OK | R_OK) != 0) {
+            outcome = UserRun::CannotReachFolder;
+        } else if (const std::optional<QString> error = storeErrorOf(action)) {
+            const QByteArray text = error->toUtf8();
+            if (::write(channel[1], text.constData(), size_t(text.size())) == text.size())
+                outcome = UserRun::Threw;
+        }
+        ::_exit(outcome); // no destructors: the parent's temporary folders are not the child's
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            text.append(buffer, got);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(channel[0]);
+    UserRun run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.outcome = UserRun::Outcome(WEXITSTATUS(status));
+    run.error = QString::fromUtf8(text);
+    return run;
 }
 
 // Files may grow to `bytes` at most while this lives: a write beyond fails with EFBIG, root or
