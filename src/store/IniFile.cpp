@@ -260,10 +260,14 @@ IniDocument IniFile::load() const
     // isFile() also keeps out folders and pipes, where a read would fail or block.
     if (!QFileInfo(m_path).isFile())
         return {};
+    IniDocument unread;
+    unread.m_fromUnreadableFile = true;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return unread;
     QByteArray bytes = file.read(MaxIniBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return unread;
     if (bytes.size() > MaxIniBytes) {
         // Keep whole lines only: a value cut in half would read as a different number.
         bytes.truncate(MaxIniBytes);
@@ -274,7 +278,7 @@ IniDocument IniFile::load() const
 
 void IniFile::save(const IniDocument &document) const
 {
-    if (!replaceFile(m_path, document.serialize()).isEmpty()) {
+    if (document.isFromUnreadableFile() || !replaceFile(m_path, document.serialize()).isEmpty()) {
         const QString message = QStringLiteral("Unable to write to ") + QFileInfo(m_path).absoluteFilePath();
         throw StoreError(message.toStdString());
     }

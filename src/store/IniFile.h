@@ -43,6 +43,10 @@ public:
     void writeInteger(QStringView section, QStringView key, int32_t value);
     void writeBool(QStringView section, QStringView key, bool value);
 
+    // Set by IniFile::load() when a file stood at the path but its text could not be read: the
+    // document then lacks lines the file holds, and IniFile::save() refuses to replace the file.
+    bool isFromUnreadableFile() const { return m_fromUnreadableFile; }
+
 private:
     struct KeyLookup
     {
@@ -53,6 +57,8 @@ private:
     KeyLookup find(QStringView section, QStringView key) const;
 
     std::vector<QByteArray> m_lines; // windows-1251, without line ends; written with CRLF
+    bool m_fromUnreadableFile = false;
+    friend class IniFile;
 };
 
 // The settings file on disk.
@@ -66,7 +72,9 @@ public:
     // whole lines of the first MiB are read.
     IniDocument load() const;
     // Replaces the file as a whole (a temporary file renamed over it), so a failed write keeps the
-    // old file intact. Throws StoreError "Unable to write to <path>".
+    // old file intact; written in place only where its folder takes no new file (replaceFile).
+    // Throws StoreError "Unable to write to <path>", also for a document loaded from a file that
+    // could not be read, since writing it would drop that file's other lines.
     void save(const IniDocument &document) const;
 
 private:

@@ -412,6 +412,37 @@ TEST_F(IniFileTest, FailedSaveThrowsNamingTheFileAndKeepsTheOldOne)
     EXPECT_EQ(readAll(path(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
 
+// Writing what was read, the game's keys only, would silently drop every other line of the file.
+TEST_F(IniFileTest, SaveRefusesToReplaceAFileItCouldNotRead)
+{
+    ASSERT_TRUE(storetest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("game")));
+    // Open to all, so that only the file's own mode can stop a save.
+    ASSERT_TRUE(storetest::setMode(path(QStringLiteral("game")), 0777));
+    const IniFile file(path(QStringLiteral("game/Grimzy.ini")));
+    const QByteArray old = cp1251(QStringLiteral("[Чужое]\r\nКлюч=значение\r\n[Позиция]\r\nX=7\r\n"));
+    writeAll(file.path(), old);
+    ASSERT_TRUE(storetest::setMode(file.path(), 0222));
+
+    const storetest::UserRun run = storetest::runAsOrdinaryUser(path(QStringLiteral("game")), [&] {
+        IniDocument doc = file.load();
+        writeSettings(doc, Settings{});
+        file.save(doc);
+    });
+    if (run.outcome == storetest::UserRun::CannotDropRoot) {
+        GTEST_SKIP() << "cannot switch to the user nobody, and root reads anything";
+    }
+    ASSERT_NE(run.outcome, storetest::UserRun::CannotReachFolder)
+        << "the user nobody cannot reach " << m_dir.path().toStdString()
+        << "; set TMPDIR to a folder all may enter";
+    EXPECT_EQ(run.outcome, storetest::UserRun::Threw);
+    EXPECT_EQ(run.error, "Unable to write to " + file.path());
+    ASSERT_TRUE(storetest::setMode(file.path(), 0644));
+    EXPECT_EQ(readAll(file.path()), old);
+    EXPECT_EQ(QDir(path(QStringLiteral("game"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Grimzy.ini")});
+}
+
 TEST_F(IniFileTest, SaveThatRunsOutOfRoomKeepsTheOldFileWhole)
 {
     const QString dirName = QStringLiteral("Папка с играми"); // a non-ASCII path in the message
