@@ -42,8 +42,8 @@ QByteArray serializeRecords(const RecordTable &table);
 // Defaults, then the whole records of the file at `path`, at most ten. A file that is missing,
 // not a plain file, or cannot be opened for reading and writing leaves the defaults.
 void loadRecordsFile(const QString &path, RecordTable &table);
-// Writes all ten records through a temporary file renamed over the old one. Throws StoreError
-// "Unable to write to <path>: <reason>"; the old file then stays as it was.
+// Writes all ten records with replaceFile (a temporary file renamed over the old one, or in
+// place where the folder takes no new file). Throws StoreError "Unable to write to <path>: <reason>".
 void saveRecordsFile(const QString &path, const RecordTable &table);
 
 // The 1-based row a score enters at (first entry with fewer points), or 0 when it does not enter.
