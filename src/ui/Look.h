@@ -43,17 +43,28 @@ inline void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-// Centres the window, frame included as far as it is known yet, on the primary screen's work
-// area. Computed by hand because there may be no window manager to honour a placement hint.
+// Centres the window, frame included, on the primary screen's work area. Computed by hand
+// because there may be no window manager to honour a placement hint.
 inline void centreOnScreen(QWidget *window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - frame.width()) / 2,
-                 area.y() + (area.height() - frame.height()) / 2);
+    QSize frame = window->frameGeometry().size();
+    QPoint frameToClient;
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (frame == window->size() && owner && owner->isVisible()) {
+        // Not framed yet, so a move places the client area itself and the window manager puts
+        // its frame around it. Count on a frame like the owner's.
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        frame += outer.size() - inner.size();
+        frameToClient = inner.topLeft() - outer.topLeft();
+    }
+    const QPoint frameAt(area.x() + (area.width() - frame.width()) / 2,
+                         area.y() + (area.height() - frame.height()) / 2);
+    window->move(frameAt + frameToClient);
 }
 
 } // namespace look
