@@ -8,6 +8,11 @@
 
 int main(int argc, char *argv[])
 {
+    // The board and every window are laid out in screen pixels, one image pixel to one screen
+    // pixel; a desktop set to a higher resolution must not stretch them into uneven bevels.
+    // A player who asks for another scale explicitly (QT_SCALE_FACTOR, or this variable) gets it.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Гримзы"));
 

@@ -276,7 +276,7 @@ protected:
     }
 
     // Starts the game in `folder` and waits for its main window with a new game's caption.
-    GameRun &launch(const QString &folder)
+    GameRun &launch(const QString &folder, const std::map<QString, QString> &desktopSettings = {})
     {
         auto run = std::make_unique<GameRun>();
         if (!s_screen->running()) {
@@ -296,6 +296,8 @@ protected:
         QProcessEnvironment env = s_screen->environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.path());
+        for (const auto &[name, value] : desktopSettings)
+            env.insert(name, value);
         run->log = m_scratch.filePath(QStringLiteral("game-%1.log").arg(m_runs.size() + 1));
         if (run->process.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder, run->log)) {
             if (const auto window = m_desktop->findWindow(run->process.pid(), scoreCaption(0), 20s)) {
@@ -512,6 +514,22 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     EXPECT_EQ(game.process.waitForExit(15s), std::optional<int>(0)) << "Esc did not reach the main window";
     const QByteArray ini = readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")));
     EXPECT_EQ(iniLines(ini), settingsLines(true, false, true, {240, 110}, palette));
+}
+
+// A desktop set to twice the usual resolution (192 dpi): the board stays 600 by 400 screen
+// pixels, each cube drawn pixel for pixel, instead of being stretched with uneven bevels.
+TEST_F(EndToEnd, AHighResolutionDesktopDoesNotStretchTheBoard)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    GameRun &game = launch(folder, {{QStringLiteral("QT_FONT_DPI"), QStringLiteral("192")}});
+    ASSERT_NE(game.window, 0u);
+    EXPECT_EQ(game.frame.width(), BoardWidth);
+    const Palette palette = Palette::defaults();
+    const BoardShot board
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    EXPECT_EQ(board.count(Look::Raised), Cols * Rows) << board.text().toStdString();
+    EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
 TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
