@@ -18,8 +18,8 @@ ensure_packages() {
     missing=$(missing_packages | tr '\n' ' ')
     [ -z "${missing// /}" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Run this once, then start again:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+        echo "Missing Debian packages. Run this once as root (or with sudo), then start again:" >&2
+        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing% }" >&2
         exit 1
     fi
     echo "Installing: $missing"
@@ -33,7 +33,8 @@ ensure_packages() {
 build_tree() {
     local dir=$1 type=$2
     shift 2
-    if [ ! -f "$GRIMZY_ROOT/$dir/CMakeCache.txt" ]; then
+    # build.ninja, not the cache: a configure that failed half-way leaves a cache but no build file.
+    if [ ! -f "$GRIMZY_ROOT/$dir/build.ninja" ]; then
         cmake -S "$GRIMZY_ROOT" -B "$GRIMZY_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
     fi
     cmake --build "$GRIMZY_ROOT/$dir" -j"$(nproc)"

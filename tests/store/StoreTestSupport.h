@@ -19,6 +19,7 @@
 #include <grp.h>
 #include <optional>
 #include <ostream>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -168,6 +169,7 @@ public:
     {
         if (!m_dir.isValid())
             return;
+        keepMountsPrivate();
         m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
                             "size=64k,nr_inodes=64")
             == 0;
@@ -199,6 +201,15 @@ public:
     }
 
 private:
+    // Mounts made from here on belong to this test program alone and go with it, even when it
+    // is killed before it can unmount them. Where that cannot be had, they are shared as before.
+    static void keepMountsPrivate()
+    {
+        static const bool done = ::unshare(CLONE_NEWNS) == 0
+            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        (void)done;
+    }
+
     QTemporaryDir m_dir;
     bool m_mounted = false;
 };
