@@ -275,35 +275,52 @@ protected:
         return m_folders.back()->path();
     }
 
+    // A running X server for the next game; one that went away is started anew, with a note.
+    // Its going is not the game's doing when no game is on it, and when it goes while a game
+    // starts, that start is tried once more: a server the game itself brings down goes again.
+    bool ensureScreen(const char *when)
+    {
+        if (s_screen->running())
+            return true;
+        std::cout << "the X server went away " << when << "; " << s_screen->report().toStdString() << '\n';
+        QString why;
+        if (!s_screen->start(&why)) {
+            ADD_FAILURE() << "no X server to start the game on: " << why.toStdString();
+            return false;
+        }
+        m_desktop = std::make_unique<Desktop>(*s_screen);
+        return true;
+    }
+
     // Starts the game in `folder` and waits for its main window with a new game's caption.
     GameRun &launch(const QString &folder, const std::map<QString, QString> &desktopSettings = {})
     {
         auto run = std::make_unique<GameRun>();
-        if (!s_screen->running()) {
-            // Not the game's doing: it has not run yet. Say so, and go on with a new server.
-            std::cout << "the X server went away between two runs of the game; "
-                      << s_screen->report().toStdString() << '\n';
-            QString why;
-            if (!s_screen->start(&why)) {
-                ADD_FAILURE() << "no X server to start the game on: " << why.toStdString();
-                m_runs.push_back(std::move(run));
-                return *m_runs.back();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (!ensureScreen(attempt == 1 ? "between two runs of the game" : "while the game started"))
+                break;
+            if (attempt > 1) {
+                std::cout << "game output of that start:\n" << run->process.output().toStdString() << '\n';
+                run = std::make_unique<GameRun>();
             }
-            m_desktop = std::make_unique<Desktop>(*s_screen);
-        }
-        // The pointer waits in a corner no window covers, so nothing is hovered before we mean it.
-        m_desktop->movePointer({0, 0});
-        QProcessEnvironment env = s_screen->environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.path());
-        for (const auto &[name, value] : desktopSettings)
-            env.insert(name, value);
-        run->log = m_scratch.filePath(QStringLiteral("game-%1.log").arg(m_runs.size() + 1));
-        if (run->process.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder, run->log)) {
-            if (const auto window = m_desktop->findWindow(run->process.pid(), scoreCaption(0), 20s)) {
-                run->window = *window;
-                run->frame = m_desktop->geometry(*window);
+            // The pointer waits in a corner no window covers, so nothing is hovered before we mean it.
+            m_desktop->movePointer({0, 0});
+            QProcessEnvironment env = s_screen->environment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.path());
+            for (const auto &[name, value] : desktopSettings)
+                env.insert(name, value);
+            run->log
+                = m_scratch.filePath(QStringLiteral("game-%1-%2.log").arg(m_runs.size() + 1).arg(attempt));
+            if (run->process.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder,
+                                   run->log)) {
+                if (const auto window = m_desktop->findWindow(run->process.pid(), scoreCaption(0), 20s)) {
+                    run->window = *window;
+                    run->frame = m_desktop->geometry(*window);
+                }
             }
+            if (run->window != 0 || s_screen->running())
+                break;
         }
         m_runs.push_back(std::move(run));
         return *m_runs.back();

@@ -189,16 +189,29 @@ TEST(InstalledGame, WritesItsSettingsBesideTheExecutableWhateverTheWorkingFolder
     VirtualScreen screen;
     QString why;
     ASSERT_TRUE(screen.start(&why)) << why.toStdString();
-    const Desktop desktop(screen);
-    QProcessEnvironment env = screen.environment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), elsewhere.path());
-    Child game;
     const QString logFile = root.filePath(QStringLiteral("game.log"));
-    ASSERT_TRUE(game.start(prefix + QStringLiteral("/grimzy/grimzy"), {}, env, elsewhere.path(), logFile));
-    const auto window = desktop.findWindow(game.pid(), QStringLiteral("Гримзы 30x20 (Очки:0)"), 20s);
+    Child game;
+    std::optional<WindowId> window;
+    // A server that goes away while the game starts is not the game's doing; that start is
+    // tried once more on a new one (a server the game itself brings down goes again).
+    for (int attempt = 1; attempt <= 2 && !window; ++attempt) {
+        if (attempt > 1) {
+            if (screen.running())
+                break;
+            std::cout << "the X server went away while the game started; " << screen.report().toStdString()
+                      << "\ngame output: " << game.output().toStdString() << '\n';
+            ASSERT_TRUE(screen.start(&why)) << why.toStdString();
+        }
+        QProcessEnvironment env = screen.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), elsewhere.path());
+        ASSERT_TRUE(
+            game.start(prefix + QStringLiteral("/grimzy/grimzy"), {}, env, elsewhere.path(), logFile));
+        window = Desktop(screen).findWindow(game.pid(), QStringLiteral("Гримзы 30x20 (Очки:0)"), 20s);
+    }
     ASSERT_TRUE(window) << game.state().toStdString() << ": " << game.output().toStdString() << '\n'
                         << screen.report().toStdString();
+    const Desktop desktop(screen);
     ASSERT_TRUE(desktop.focus(*window));
     ASSERT_TRUE(desktop.key(QStringLiteral("Escape")));
     EXPECT_EQ(game.waitForExit(15s), std::optional<int>(0)) << game.output().toStdString();
