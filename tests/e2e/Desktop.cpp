@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <sys/prctl.h>
 
 namespace e2e {
@@ -22,18 +23,27 @@ void dieWithParent()
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
+// The process an X lock file names: nullopt when there is no readable lock, 0 when it names none.
+std::optional<qint64> lockOwner(const QString &lockFile)
+{
+    QFile lock(lockFile);
+    if (!lock.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 pid = lock.readAll().trimmed().toLongLong(&isNumber);
+    return isNumber && pid > 0 ? pid : 0;
+}
+
 // True while the process named in an X lock file lives. A server that was killed outright
 // leaves its lock behind, and a new server takes such a display over by itself.
 bool lockHolderAlive(const QString &lockFile)
 {
-    QFile lock(lockFile);
-    if (!lock.open(QIODevice::ReadOnly))
+    const std::optional<qint64> pid = lockOwner(lockFile);
+    if (!pid)
         return false;
-    bool isNumber = false;
-    const qint64 pid = lock.readAll().trimmed().toLongLong(&isNumber);
-    if (!isNumber || pid <= 0)
+    if (*pid == 0)
         return true; // not ours to judge: leave that display alone
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return ::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM;
 }
 
 QString newCookie()
@@ -205,10 +215,7 @@ bool VirtualScreen::start(QString *why)
         const QProcessEnvironment env = environment();
         // The lock file names the server that won the display; a second test starting at the
         // same moment must not take the other's server for its own.
-        auto ours = [&] {
-            QFile lock(lockFile);
-            return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_server.pid();
-        };
+        auto ours = [&] { return lockOwner(lockFile) == m_server.pid(); };
         const bool up = waitUntil(
             [&] {
                 return !m_server.isRunning()
