@@ -422,6 +422,64 @@ TEST_P(WorstSettle, EmptyFirstColumnBeside29FullTakes580MovesPresentedOnlyWhenAn
 
 INSTANTIATE_TEST_SUITE_P(Animation, WorstSettle, testing::Bool());
 
+// Column `col` from row 1 down: the given cells, then cubes down to row 20.
+Grid columnWithTop(std::string_view top, int col = 1)
+{
+    std::vector<std::string> rows;
+    for (const char cell : top)
+        rows.emplace_back(1, cell);
+    rows.resize(Rows, "5");
+    return boardFrom(rows, col, 1);
+}
+
+// Settling with the animation on, so every cell move shows as its two draws and a present.
+struct SettleCase
+{
+    const char *name;
+    Grid before;
+    Calls calls;
+    Grid after;
+    friend void PrintTo(const SettleCase &sc, std::ostream *out) { *out << sc.name; }
+};
+
+class SettleCases : public testing::TestWithParam<SettleCase>
+{
+};
+
+TEST_P(SettleCases, MovesEachCellInOrderAndEndsSettled)
+{
+    const SettleCase &sc = GetParam();
+    RecordingView view;
+    view.animate = true;
+    Game game(view);
+    game.Board = sc.before;
+    game.SettleBoard();
+    EXPECT_EQ(game.Board, sc.after);
+    EXPECT_EQ(view.calls, sc.calls);
+}
+
+// The fall never tests row 1 itself, yet a cube there must come down like any other; the last pair
+// of columns must close like any other.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SettleCases,
+    testing::Values(SettleCase{"CubeInRow1FallsThroughTwoEmptyCells",
+                               columnWithTop("1.."),
+                               {"D 1 1 0", "D 1 2 0", "P", "D 1 2 0", "D 1 3 0", "P", "P"},
+                               columnWithTop("..1")},
+                    SettleCase{"CubeInRow1FallsIntoAGapInRow2",
+                               columnWithTop("1."),
+                               {"D 1 1 0", "D 1 2 0", "P", "P"},
+                               columnWithTop(".1")},
+                    SettleCase{"StackFromRow1FallsIntoAGapBelowIt",
+                               columnWithTop("12."),
+                               {"D 1 2 0", "D 1 3 0", "P", "D 1 1 0", "D 1 2 0", "P", "P"},
+                               columnWithTop(".12")},
+                    SettleCase{"OnlyColumn29EmptyTakesColumn30",
+                               boardFrom({std::string(29, '.') + "3", std::string(28, '1') + ".2"}, 1, 19),
+                               {"D 29 20 0", "D 30 20 0", "P", "D 29 19 0", "D 30 19 0", "P", "P"},
+                               boardFrom({std::string(28, '.') + "3", std::string(28, '1') + "2"}, 1, 19)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- Removal and moves ----
 
 TEST(Remove, EmptiesTheMarkedCellsAndScoresTheSquare)
