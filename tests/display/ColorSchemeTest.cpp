@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -158,6 +159,57 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{0x8000001F, 0x000000},     // 31, past the table
         ResolveCase{0x800000FF, 0x000000}));
 // clang-format on
+
+// The classic default desktop scheme, written out here on its own rather than read from the game's
+// table, so that a slip in any entry shows. Index 25 names no colour and draws black, as does
+// every index past 30.
+TEST(ResolveColor, EveryIndexGivesTheClassicSchemeColour)
+{
+    const struct
+    {
+        const char *role;
+        Color plain;
+    } classic[] = {
+        {"scroll bar", rgb(192, 192, 192)},
+        {"desktop", rgb(0, 128, 128)},
+        {"active caption", rgb(0, 0, 128)},
+        {"inactive caption", rgb(128, 128, 128)},
+        {"menu", rgb(192, 192, 192)},
+        {"window", rgb(255, 255, 255)},
+        {"window frame", rgb(0, 0, 0)},
+        {"menu text", rgb(0, 0, 0)},
+        {"window text", rgb(0, 0, 0)},
+        {"caption text", rgb(255, 255, 255)},
+        {"active border", rgb(192, 192, 192)},
+        {"inactive border", rgb(192, 192, 192)},
+        {"application workspace", rgb(128, 128, 128)},
+        {"highlight", rgb(0, 0, 128)},
+        {"highlight text", rgb(255, 255, 255)},
+        {"button face", rgb(192, 192, 192)},
+        {"button shadow", rgb(128, 128, 128)},
+        {"grey text", rgb(128, 128, 128)},
+        {"button text", rgb(0, 0, 0)},
+        {"inactive caption text", rgb(192, 192, 192)},
+        {"button highlight", rgb(255, 255, 255)},
+        {"3D dark shadow", rgb(0, 0, 0)},
+        {"3D light", rgb(223, 223, 223)},
+        {"tooltip text", rgb(0, 0, 0)},
+        {"tooltip background", rgb(255, 255, 225)},
+        {"no colour", rgb(0, 0, 0)},
+        {"hot-tracked item", rgb(0, 0, 128)},
+        {"active caption gradient", rgb(16, 132, 208)},
+        {"inactive caption gradient", rgb(181, 181, 181)},
+        {"menu highlight", rgb(0, 0, 128)},
+        {"menu bar", rgb(192, 192, 192)},
+    };
+    static_assert(std::size(classic) == 31);
+    for (Color index = 0; index < 256; ++index) {
+        const bool known = index < std::size(classic);
+        SCOPED_TRACE(testing::Message()
+                     << "index " << index << ": " << (known ? classic[index].role : "past the table"));
+        EXPECT_EQ(hex(resolveColor(SystemColorBit | index)), hex(known ? classic[index].plain : 0));
+    }
+}
 
 TEST(ResolveColor, EveryIndexOfTheTableIsPlain)
 {
