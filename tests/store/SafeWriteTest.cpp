@@ -1,7 +1,9 @@
-// Saving into a folder the player may not add files to: the settings file and the leader table
-// written in place when they themselves are writable.
+// The steps of a safe save that the other store tests do not reach: the rename that puts the new
+// file in place failing, and a folder the player may not add files to, where the settings file
+// and the leader table are written in place when they themselves are writable.
 #include "IniFile.h"
 #include "Records.h"
+#include "SafeWrite.h"
 #include "Settings.h"
 #include "StoreTestSupport.h"
 
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace store;
@@ -111,6 +114,46 @@ TEST_F(SafeWriteTest, WritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace)
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Grimzy.ini"), QStringLiteral("ReadOnly.ini"),
                            QStringLiteral("Record.dat")}));
+}
+
+// Every other step succeeds: the new file is made, written and synced, and only putting it in the
+// old one's place fails. The reason must come back and the old file stay as it was.
+TEST_F(SafeWriteTest, FailedRenameKeepsTheOldFileAndSaysWhy)
+{
+    const QByteArray old = cp1251(QStringLiteral("[Чужое]\r\nКлюч=значение\r\n[Позиция]\r\nX=7\r\n"));
+    const struct
+    {
+        const char *name;
+        std::function<QString(const QString &)> save; // the reason or the error's text
+        const char *expected; // <path> stands for the file's path
+    } cases[] = {
+        {"Any.file", [](const QString &path) { return replaceFile(path, "new"); }, "Device or resource busy"},
+        {"Grimzy.ini",
+         [](const QString &path) {
+             return storetest::storeErrorOf([&] { saveDefaultSettings(path); }).value_or("no error");
+         },
+         "Unable to write to <path>"},
+        {"Record.dat",
+         [](const QString &path) {
+             return storetest::storeErrorOf([&] { saveDefaultRecords(path); }).value_or("no error");
+         },
+         "Unable to write to <path>: Device or resource busy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(folder()).filePath(QString::fromLatin1(c.name));
+        writeAll(file, old);
+        QString result;
+        if (!storetest::runWithRenamesFailing(EBUSY, [&] { result = c.save(file); })) {
+            GTEST_SKIP() << "cannot make renames fail here: no system call filter";
+        }
+        EXPECT_EQ(result, QString::fromLatin1(c.expected).replace(QStringLiteral("<path>"), file));
+        EXPECT_EQ(readAll(file), old);
+    }
+    EXPECT_EQ(
+        QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("Any.file"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")}))
+        << "a temporary file was left behind";
 }
 
 } // namespace

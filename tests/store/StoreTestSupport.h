@@ -1,5 +1,5 @@
 // Shared fixtures of the store tests: windows-1251 text from the system codec, file helpers, ways
-// to make a write fail that work even for root, and a way to act as an ordinary user.
+// to make a write or a rename fail that work even for root, and a way to act as an ordinary user.
 #pragma once
 
 #include <QByteArray>
@@ -15,15 +15,23 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <grp.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <ostream>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Lets GoogleTest print QString and QByteArray in failure messages.
@@ -132,6 +140,57 @@ template<typename Action> UserRun runAsOrdinaryUser(const QString &folder, Actio
         run.outcome = UserRun::Outcome(WEXITSTATUS(status));
     run.error = QString::fromUtf8(text);
     return run;
+}
+
+// Makes every rename the calling thread asks of the kernel fail with `error`, for as long as the
+// thread lives; other threads are not touched. False where system calls cannot be filtered.
+inline bool failRenamesOnThisThread(int error)
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    constexpr __u32 arch = AUDIT_ARCH_X86_64;
+#else
+    constexpr __u32 arch = AUDIT_ARCH_AARCH64;
+#endif
+    const __u32 fail = SECCOMP_RET_ERRNO | (__u32(error) & SECCOMP_RET_DATA);
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW), // numbers of another ABI mean other calls
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef __NR_rename
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, fail),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, fail),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, fail),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
+    // Without no_new_privs only root may install a filter; both apply to this thread alone.
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+#else
+    (void)error;
+    return false;
+#endif
+}
+
+// Runs `action` on a thread of its own on which every rename fails with `error`, as when the new
+// file may be made and written but not put in the old one's place (a file that is a mount point
+// gives EBUSY). Returns false, without running the action, where renames cannot be made to fail.
+template<typename Action> bool runWithRenamesFailing(int error, Action action)
+{
+    bool filtered = false;
+    std::thread thread([&] {
+        filtered = failRenamesOnThisThread(error);
+        if (filtered)
+            action();
+    });
+    thread.join();
+    return filtered;
 }
 
 // Files may grow to `bytes` at most while this lives: a write beyond fails with EFBIG, root or
