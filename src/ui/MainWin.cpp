@@ -7,6 +7,7 @@
 #include "ClickSound.h"
 #include "ColorWin.h"
 #include "ErrorBox.h"
+#include "FramePlace.h"
 #include "HintLabel.h"
 #include "IniFile.h"
 #include "Modal.h"
@@ -107,7 +108,7 @@ TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
     setCentralWidget(m_board);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowIcon(appIcon());
-    move(240, 110);
+    move(m_framePos);
     RecFrm = new TRecFrm(Records, this);
 }
 
@@ -171,10 +172,11 @@ void TMainFrm::FormShow()
         AnimMI->setChecked(settings.animation);
         KonturMI->setChecked(settings.blocks);
         SoundMI->setChecked(settings.sound);
-        move(settings.x, settings.y);
+        m_framePos = QPoint(settings.x, settings.y);
         Scheme.Colors = settings.colors;
         Scheme.updateLightColors();
     }
+    frame::placeAtFirstShow(this, m_framePos);
     BoardBmp = display::makeBoardImage();
     Game.seedFromClock();
     Game.NewGameClick(game::StartedBy::Window);
@@ -309,8 +311,10 @@ bool TMainFrm::FormClose()
         settings.animation = AnimMI->isChecked();
         settings.blocks = KonturMI->isChecked();
         settings.sound = SoundMI->isChecked();
-        settings.x = x();
-        settings.y = y();
+        // Where nobody can tell where the window is, it keeps the place it was given.
+        const QPoint at = frame::positionsKnown() ? pos() : m_framePos;
+        settings.x = at.x();
+        settings.y = at.y();
         settings.colors = Scheme.Colors;
         store::writeSettings(document, settings);
         m_ini->save(document);
