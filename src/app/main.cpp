@@ -13,6 +13,11 @@ int main(int argc, char *argv[])
     // A player who asks for another scale explicitly (QT_SCALE_FACTOR, or this variable) gets it.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // On a Wayland desktop with X11 beside it, X11: Wayland lets no program place its window or
+    // learn where it stands, so the window would not come back where the player left it. A player
+    // who names a platform gets that one; without an X server the game runs on Wayland itself.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Гримзы"));
 
