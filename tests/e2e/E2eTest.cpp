@@ -379,6 +379,60 @@ protected:
         return {};
     }
 
+    // The end of a game whose score enters an empty leader table at the top: the name window
+    // opens, takes `name` typed with blanks round it, and `recordPath` ("Record.dat") holds the
+    // name and the score; the final `board` stays on the screen.
+    void enterTheLeaderTable(const GameRun &game, const Palette &palette, const Grid &board, int score,
+                             const QString &recordPath, const QString &name) const
+    {
+        // No leader file yet, so any score enters at the top: the name window opens.
+        const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
+        ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
+        // No window manager adds a frame here, so the window is its client area: 202 by 260,
+        // centred on the 1280 by 1024 screen.
+        const QRect leaderFrame = m_desktop->geometry(*leader);
+        EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
+        EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2)
+            << "at " << leaderFrame.x() << "," << leaderFrame.y();
+        ASSERT_TRUE(m_desktop->focus(*leader));
+        ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
+        ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto windows = m_desktop->visibleWindows(game.process.pid());
+                return std::find(windows.begin(), windows.end(), *leader) == windows.end();
+            },
+            10s))
+            << "the leader window stays open";
+
+        // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
+        const QByteArray records = readFile(recordPath);
+        ASSERT_EQ(records.size(), 280);
+        const QByteArray first = records.left(28);
+        const QByteArray storedName = first.mid(1, static_cast<unsigned char>(first[0]));
+        EXPECT_EQ(fromCp1251(storedName), name.toStdString());
+        EXPECT_EQ(storedName, toCp1251(name));
+        int32_t points = 0;
+        for (int i = 3; i >= 0; --i)
+            points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
+        EXPECT_EQ(points, score);
+        const QByteArray emptyEntry
+            = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
+        for (int entry = 2; entry <= 10; ++entry)
+            EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(),
+                      emptyEntry.toHex(' ').toStdString())
+                << "entry " << entry;
+
+        // The final position stays.
+        EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
+        const BoardShot shot
+            = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
+        EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
+                                             << board.text().toStdString() << "shown:\n"
+                                             << shot.text().toStdString();
+    }
+
     std::optional<int> quit(GameRun &run) const
     {
         if (!m_desktop->focus(run.window) || !m_desktop->key(QStringLiteral("Escape")))
@@ -619,52 +673,9 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     }
     std::cout << "game over after " << moves << " moves, " << score << " points\n";
 
-    // No leader file yet, so any score enters at the top: the name window opens.
-    const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
-    ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
-    // No window manager adds a frame here, so the window is its client area: 202 by 260,
-    // centred on the 1280 by 1024 screen.
-    const QRect leaderFrame = m_desktop->geometry(*leader);
-    EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
-    EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2)
-        << "at " << leaderFrame.x() << "," << leaderFrame.y();
-    ASSERT_TRUE(m_desktop->focus(*leader));
-    const QString name = QStringLiteral("Игрок 7");
-    ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
-    ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto windows = m_desktop->visibleWindows(game.process.pid());
-            return std::find(windows.begin(), windows.end(), *leader) == windows.end();
-        },
-        10s))
-        << "the leader window stays open";
-
-    // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
-    const QByteArray records = readFile(recordPath);
-    ASSERT_EQ(records.size(), 280);
-    const QByteArray first = records.left(28);
-    const QByteArray storedName = first.mid(1, static_cast<unsigned char>(first[0]));
-    EXPECT_EQ(fromCp1251(storedName), name.toStdString());
-    EXPECT_EQ(storedName, toCp1251(name));
-    int32_t points = 0;
-    for (int i = 3; i >= 0; --i)
-        points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
-    EXPECT_EQ(points, score);
-    const QByteArray emptyEntry
-        = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
-    for (int entry = 2; entry <= 10; ++entry)
-        EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(),
-                  emptyEntry.toHex(' ').toStdString())
-            << "entry " << entry;
-
-    // The final position stays, and closing writes back what was read.
-    EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
-    shot = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
-    EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
-                                         << board.text().toStdString() << "shown:\n"
-                                         << shot.text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        enterTheLeaderTable(game, palette, board, score, recordPath, QStringLiteral("Игрок 7")));
+    // Closing writes back what was read.
     EXPECT_EQ(quit(game), std::optional<int>(0));
     EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, false, {100, 50}, palette));
     // Nothing else is stored: the folder holds what was unpacked and the game's two files.
