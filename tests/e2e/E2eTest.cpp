@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -180,6 +181,14 @@ std::optional<Cell> loneCube(const Grid &grid)
     return std::nullopt;
 }
 
+// What a pointer or the keyboard resting on `cell` shows pressed: its group, when that has two
+// cubes or more.
+Group pressedAt(const Grid &grid, Cell cell)
+{
+    Group group = groupAt(grid, cell);
+    return group.size() >= 2 ? group : Group{};
+}
+
 // One run of the game: its process and where its main window is.
 struct GameRun
 {
@@ -194,6 +203,11 @@ struct GameRun
     {
         return boardOnScreen()
             + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2);
+    }
+    QRect square(Cell cell) const
+    {
+        return QRect(boardOnScreen() + QPoint((cell.col - 1) * CellSize, (cell.row - 1) * CellSize),
+                     QSize(CellSize, CellSize));
     }
 };
 
@@ -688,6 +702,89 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
         = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     stored.sort();
     EXPECT_EQ(stored, expected);
+}
+
+// A whole first game with keys alone, the pointer resting in the screen's corner away from the
+// game: arrows to a group, the three play keys in turn, and the name typed into the leader table.
+TEST_F(EndToEnd, AWholeGameWithKeysAloneEntersTheLeaderTable)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "'";
+    const Palette palette = Palette::defaults();
+    BoardShot shot
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    ASSERT_EQ(shot.count(Look::Raised), Cols * Rows) << shot.text().toStdString();
+    Grid board = shot.grid();
+    ASSERT_TRUE(m_desktop->focus(game.window));
+
+    // The first arrow only places the keyboard's cell, bottom left with the pointer away, and
+    // shows its group pressed and the cell marked.
+    Cell at{1, Rows};
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Right")));
+    shot = waitForShot(game, palette,
+                       [&](const BoardShot &s) { return showsPressedGroup(s, board, pressedAt(board, at)); });
+    ASSERT_TRUE(showsPressedGroup(shot, board, pressedAt(board, at)));
+    const QImage marked = m_desktop->grab(game.square(at));
+    ASSERT_FALSE(marked.isNull());
+    const int value = board.at(at.col, at.row);
+    const QRgb mark = marked.pixel(2, 2) & RGB_MASK; // the mark's first dot
+    for (const QRgb around : {palette.fill[value], palette.light[value], palette.frame, palette.fill[0]})
+        EXPECT_NE(mark, around & RGB_MASK) << "no mark on the keyboard's cell";
+
+    const QStringList playKeys
+        = {QStringLiteral("Return"), QStringLiteral("KP_Enter"), QStringLiteral("space")};
+    int score = 0;
+    int moves = 0;
+    int keys = 0;
+    while (true) {
+        // The cube of a group nearest to the keyboard's cell, and the arrows that lead there.
+        const std::vector<Group> groups = groupsOfTwoOrMore(board);
+        ASSERT_FALSE(groups.empty()) << "the game should have ended:\n" << board.text().toStdString();
+        const auto steps = [&at](Cell c) { return std::abs(c.col - at.col) + std::abs(c.row - at.row); };
+        Cell target = groups.front().front();
+        for (const Group &group : groups) {
+            for (const Cell cell : group) {
+                if (steps(cell) < steps(target))
+                    target = cell;
+            }
+        }
+        for (; at.col != target.col; at.col += at.col < target.col ? 1 : -1, ++keys)
+            ASSERT_TRUE(
+                m_desktop->key(at.col < target.col ? QStringLiteral("Right") : QStringLiteral("Left")));
+        for (; at.row != target.row; at.row += at.row < target.row ? 1 : -1, ++keys)
+            ASSERT_TRUE(m_desktop->key(at.row < target.row ? QStringLiteral("Down") : QStringLiteral("Up")));
+
+        const Group group = groupAt(board, at);
+        ASSERT_TRUE(m_desktop->key(playKeys[moves % playKeys.size()]));
+        score += static_cast<int>(group.size() * group.size());
+        ++moves;
+        ASSERT_TRUE(waitForCaption(game, scoreCaption(score)))
+            << "after move " << moves << " (" << playKeys[(moves - 1) % playKeys.size()].toStdString()
+            << ") the caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+        board = removeAndSettle(board, group);
+        if (!hasMove(board))
+            break;
+        // The group that settled under the keyboard's cell is pressed at once.
+        shot = waitForShot(game, palette, [&](const BoardShot &s) {
+            return showsPressedGroup(s, board, pressedAt(board, at));
+        });
+        ASSERT_TRUE(showsPressedGroup(shot, board, pressedAt(board, at)))
+            << "after move " << moves << ", keyboard at " << at.col << "," << at.row << "; expected:\n"
+            << board.text().toStdString();
+    }
+    std::cout << "game over after " << moves << " moves and " << keys << " arrows, " << score << " points\n";
+
+    // The leader window ends keyboard use: the final board shows no mark and nothing pressed.
+    ASSERT_NO_FATAL_FAILURE(enterTheLeaderTable(game, palette, board, score,
+                                                QDir(folder).filePath(QStringLiteral("Record.dat")),
+                                                QStringLiteral("Клава")));
+    const QImage unmarked = m_desktop->grab(game.square(at));
+    const int last = board.at(at.col, at.row);
+    EXPECT_EQ(unmarked.pixel(2, 2) & RGB_MASK, palette.fill[last] & RGB_MASK)
+        << "the mark stays after the game";
+    EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
 } // namespace
