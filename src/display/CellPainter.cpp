@@ -6,6 +6,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace display {
 
@@ -46,6 +49,23 @@ void fillColumn(QImage &image, int x, int y, int height, QRgb pixel)
     for (int i = 0; i < height; ++i)
         reinterpret_cast<QRgb *>(image.scanLine(y + i))[x] = pixel;
 }
+
+// How far apart two plain colours are: their largest difference in any one channel.
+int channelDistance(Color a, Color b)
+{
+    int distance = 0;
+    for (int shift : {0, 8, 16})
+        distance = std::max(distance, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return distance;
+}
+
+// The corners of the colour cube, brightest and most common first: on a tie the earlier wins.
+// Each colour is less than half the range from at most one of them in every channel, so four
+// colours around a cell always leave a corner at least 128 away from each in some channel.
+constexpr Color MarkColors[]
+    = {0xFFFFFF, 0x00FFFF, 0xFFFF00, 0xFF00FF, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
+
+constexpr int MarkInset = 2;
 
 } // namespace
 
@@ -112,6 +132,48 @@ void paintCell(QImage &image, const ColorScheme &scheme, int col, int row, uint8
     fillSpan(image, x0 + 1, y0, CellSize - 2, firstPixel);
     fillColumn(image, x0 + CellSize - 1, y0, CellSize, secondPixel);
     fillSpan(image, x0 + 1, y0 + CellSize - 1, CellSize - 2, secondPixel);
+}
+
+Color markColor(const ColorScheme &scheme, uint8_t value)
+{
+    Q_ASSERT(value <= 5);
+    std::vector<Color> around = {resolveColor(scheme.Colors[0]), resolveColor(clWindowFrame)};
+    if (value != 0 && value <= 5) {
+        around.push_back(resolveColor(scheme.Colors[value]));
+        around.push_back(resolveColor(scheme.LightColors[value]));
+    }
+    Color best = MarkColors[0];
+    int bestDistance = -1;
+    for (const Color candidate : MarkColors) {
+        int nearest = std::numeric_limits<int>::max();
+        for (const Color c : around)
+            nearest = std::min(nearest, channelDistance(candidate, c));
+        if (nearest > bestDistance) {
+            best = candidate;
+            bestDistance = nearest;
+        }
+    }
+    return best;
+}
+
+void drawKeyMark(QPainter &painter, const ColorScheme &scheme, int col, int row, uint8_t value)
+{
+    const QRect square = cellRect(col, row).adjusted(MarkInset, MarkInset, -MarkInset, -MarkInset);
+    const QColor color = toQColor(markColor(scheme, value));
+    // Every other pixel along the square; cells start on even pixels, so the dots sit alike in
+    // every cell.
+    for (int x = square.left(); x <= square.right(); ++x) {
+        for (int y : {square.top(), square.bottom()}) {
+            if ((x + y) % 2 == 0)
+                painter.fillRect(QRect(x, y, 1, 1), color);
+        }
+    }
+    for (int y = square.top() + 1; y < square.bottom(); ++y) {
+        for (int x : {square.left(), square.right()}) {
+            if ((x + y) % 2 == 0)
+                painter.fillRect(QRect(x, y, 1, 1), color);
+        }
+    }
 }
 
 void drawBevel(QPainter &painter, const QRect &square, Color first, Color second)

@@ -41,6 +41,13 @@ QImage makeBoardImage();
 void paintCell(QImage &image, const ColorScheme &scheme, int col, int row, uint8_t value, bool pressed,
                PressedLook look);
 
+// The colour of the keyboard's mark on a cell holding `value`: of a few plain colours, the one
+// farthest from everything around it there (the cube, both its edges and the background).
+Color markColor(const ColorScheme &scheme, uint8_t value);
+// Draws the keyboard's mark over cell (col, row): a dotted one-pixel square two pixels inside
+// the cell's edges, so the cube's own edges and the middle of its face stay as they were.
+void drawKeyMark(QPainter &painter, const ColorScheme &scheme, int col, int row, uint8_t value);
+
 // The 3D frame shared by cubes and colour swatches: left column and top row in `first`,
 // right column and bottom row in `second`, inside untouched. Corners as a one-pixel pen draws them.
 void drawBevel(QPainter &painter, const QRect &square, Color first, Color second);

@@ -11,6 +11,8 @@ namespace {
 
 // Where the toolkit puts a tooltip relative to the pointer: clear of the pointer's arrow.
 constexpr QPoint PointerOffset(2, 16);
+// Below an area with no pointer on it, a small gap is enough.
+constexpr QPoint AreaOffset(0, 3);
 
 } // namespace
 
@@ -33,14 +35,25 @@ HintLabel::HintLabel(QWidget *owner)
 
 void HintLabel::showAt(const QPoint &globalPos, const QString &text, int ms)
 {
+    place(text, globalPos + PointerOffset, globalPos.y() - 4, globalPos, ms);
+}
+
+void HintLabel::showBelow(const QRect &globalArea, const QString &text, int ms)
+{
+    place(text, globalArea.bottomLeft() + AreaOffset, globalArea.top() - AreaOffset.y(), globalArea.center(),
+          ms);
+}
+
+void HintLabel::place(const QString &text, QPoint below, int aboveBottom, QPoint onScreen, int ms)
+{
     setText(text);
     adjustSize();
-    QPoint at = globalPos + PointerOffset;
-    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+    QPoint at = below;
+    if (const QScreen *screen = QGuiApplication::screenAt(onScreen)) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), area.right() - width() + 1));
         if (at.y() + height() > area.bottom() + 1)
-            at.setY(globalPos.y() - height() - 4); // above the pointer near the bottom edge
+            at.setY(aboveBottom - height()); // above instead, near the bottom edge
     }
     move(at);
     show();

@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,9 +54,13 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
+        const QPoint p = event->position().toPoint();
+        // A press with no pointer move since keyboard play (a tap on a touchpad) would otherwise
+        // play the keyboard's group wherever it was pressed: the pointer takes over here first.
+        if (event->button() == Qt::LeftButton && m_owner->keyboardCell().inUse())
+            m_owner->FormMouseMove(p.x(), p.y());
         // As with any tooltip, a press or the pointer leaving puts it away; its text stays.
         m_owner->hintLabel()->withdraw();
-        const QPoint p = event->position().toPoint();
         m_owner->FormMouseDown(event->button(), p.x(), p.y());
     }
     void leaveEvent(QEvent *) override { m_owner->hintLabel()->withdraw(); }
@@ -63,11 +69,14 @@ protected:
         const QPoint p = event->position().toPoint();
         m_owner->FormMouseUp(event->button(), p.x(), p.y());
     }
-    // The tooltip is driven by the pointer play alone, never by the toolkit's hover delay.
     bool event(QEvent *event) override
     {
+        // The tooltip is driven by the pointer play alone, never by the toolkit's hover delay.
         if (event->type() == QEvent::ToolTip)
             return true;
+        // Any modal window: the leader table, a dialog, a message box.
+        if (event->type() == QEvent::WindowBlocked)
+            m_owner->endKeyboardUse();
         return QWidget::event(event);
     }
 
@@ -186,6 +195,12 @@ void TMainFrm::FormPaint(const QRect &area)
 {
     QPainter painter(m_board);
     painter.drawImage(area, BoardBmp, area);
+    // The keyboard's mark is drawn on the screen only; the board image never holds it.
+    if (m_keys.inUse()) {
+        const game::Cell cell = m_keys.cell();
+        if (area.intersects(display::cellRect(cell.col, cell.row)))
+            display::drawKeyMark(painter, Scheme, cell.col, cell.row, Game.Board(cell.col, cell.row));
+    }
 }
 
 void TMainFrm::DrawCell(int col, int row, bool pressed)
@@ -229,15 +244,34 @@ void TMainFrm::cue()
         m_sound->play();
 }
 
-void TMainFrm::setHint(const QString &text, int x, int y)
+void TMainFrm::setHint(const QString &text, const QRect &spot, HintSpot kind)
 {
-    // Every new text is shown afresh where the pointer is now, with its full time, even when it
-    // reads as the last one did: it belongs to another group.
+    // Every new text is shown afresh where the pointer or the keyboard is now, with its full time,
+    // even when it reads as the last one did: it belongs to another group.
     m_hint = text;
     if (text.isEmpty())
         m_hintLabel->withdraw();
+    else if (kind == HintSpot::Pointer)
+        m_hintLabel->showAt(m_board->mapToGlobal(spot.topLeft()), text, TooltipMs);
     else
-        m_hintLabel->showAt(m_board->mapToGlobal(QPoint(x, y)), text, TooltipMs);
+        m_hintLabel->showBelow(QRect(m_board->mapToGlobal(spot.topLeft()), spot.size()), text, TooltipMs);
+}
+
+void TMainFrm::hoverCell(int col, int row, const QRect &spot, HintSpot kind)
+{
+    switch (Game.hoverCell(col, row)) {
+    case game::Hover::Unchanged:
+        break;
+    case game::Hover::Cleared:
+        setHint(QString(), spot, kind);
+        break;
+    case game::Hover::Searched:
+        if (Game.GroupSize > 1 && Game.SelColor != 0)
+            setHint(QString::number(Game.GroupSize * Game.GroupSize), spot, kind);
+        else
+            setHint(QString(), spot, kind);
+        break;
+    }
 }
 
 void TMainFrm::FormMouseMove(int x, int y)
@@ -245,19 +279,8 @@ void TMainFrm::FormMouseMove(int x, int y)
     const auto cell = display::cellAt(x, y);
     if (!cell)
         return;
-    switch (Game.hoverCell(cell->col, cell->row)) {
-    case game::Hover::Unchanged:
-        break;
-    case game::Hover::Cleared:
-        setHint(QString(), x, y);
-        break;
-    case game::Hover::Searched:
-        if (Game.GroupSize > 1 && Game.SelColor != 0)
-            setHint(QString::number(Game.GroupSize * Game.GroupSize), x, y);
-        else
-            setHint(QString(), x, y);
-        break;
-    }
+    endKeyboardUse();
+    hoverCell(cell->col, cell->row, QRect(x, y, 1, 1), HintSpot::Pointer);
 }
 
 void TMainFrm::FormMouseDown(Qt::MouseButton button, int x, int y)
@@ -275,11 +298,105 @@ void TMainFrm::FormMouseUp(Qt::MouseButton button, int x, int y)
     if (button != Qt::LeftButton || !Game.canPlay()
         || !display::inCellSquare(Game.DownCol, Game.DownRow, x, y))
         return;
+    playMarkedGroup();
+}
+
+void TMainFrm::playMarkedGroup()
+{
     guarded(this, [&] {
         cue();
         if (Game.PlayMove())
             AddRecord();
     });
+}
+
+void TMainFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (!FormKeyDown(event->key(), event->modifiers()))
+        QMainWindow::keyPressEvent(event);
+}
+
+bool TMainFrm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // With Ctrl, Alt or Shift held the key is meant for something else; the keypad's own
+    // arrows and Enter come with the keypad flag.
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_Left:
+        moveKeyboardCell(game::Arrow::Left);
+        return true;
+    case Qt::Key_Right:
+        moveKeyboardCell(game::Arrow::Right);
+        return true;
+    case Qt::Key_Up:
+        moveKeyboardCell(game::Arrow::Up);
+        return true;
+    case Qt::Key_Down:
+        moveKeyboardCell(game::Arrow::Down);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        playFromKeyboard();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainFrm::moveKeyboardCell(game::Arrow arrow)
+{
+    std::optional<game::Cell> underPointer;
+    if (m_board->underMouse()) {
+        const QPoint p = m_board->mapFromGlobal(QCursor::pos());
+        if (const auto cell = display::cellAt(p.x(), p.y()); cell && m_board->rect().contains(p))
+            underPointer = game::Cell{cell->col, cell->row};
+    }
+    const bool wasInUse = m_keys.inUse();
+    const game::Cell from = m_keys.cell();
+    if (!m_keys.arrow(arrow, underPointer))
+        return; // pushed against an edge: the cell stays, and so does everything else
+    if (wasInUse)
+        m_dirty += display::cellRect(from.col, from.row);
+    keyboardArrived();
+}
+
+void TMainFrm::keyboardArrived()
+{
+    const game::Cell cell = m_keys.cell();
+    const QRect rect = display::cellRect(cell.col, cell.row);
+    m_dirty += rect;
+    hoverCell(cell.col, cell.row, rect, HintSpot::Cell);
+    present(); // the mark, when the rules themselves had nothing to show
+}
+
+void TMainFrm::playFromKeyboard()
+{
+    if (!m_keys.inUse())
+        return;
+    // What a left press and release on the keyboard's cell would do.
+    const game::Cell cell = m_keys.cell();
+    m_hintLabel->withdraw();
+    Game.DownCol = static_cast<uint8_t>(cell.col);
+    Game.DownRow = static_cast<uint8_t>(cell.row);
+    if (!Game.canPlay())
+        return;
+    playMarkedGroup();
+    // The group that settled under the cell is found at once, so play goes on without an arrow.
+    // A window shown at the game's end has ended keyboard use, and then there is none to find.
+    if (m_keys.inUse())
+        keyboardArrived();
+}
+
+void TMainFrm::endKeyboardUse()
+{
+    if (!m_keys.inUse())
+        return;
+    const game::Cell cell = m_keys.cell();
+    m_keys.endUse();
+    m_dirty += display::cellRect(cell.col, cell.row);
+    present();
 }
 
 void TMainFrm::ExitMIClick()
@@ -289,6 +406,7 @@ void TMainFrm::ExitMIClick()
 
 void TMainFrm::NewGameClick()
 {
+    endKeyboardUse();
     guarded(this, [&] { Game.NewGameClick(game::StartedBy::Player); });
 }
 

@@ -4,6 +4,7 @@
 #include "BoardView.h"
 #include "ColorScheme.h"
 #include "Game.h"
+#include "KeyboardCell.h"
 #include "Records.h"
 
 #include <QImage>
@@ -57,6 +58,7 @@ public:
     QWidget *board() const { return m_board; }
     const QString &hint() const { return m_hint; }
     HintLabel *hintLabel() const { return m_hintLabel; }
+    const game::KeyboardCell &keyboardCell() const { return m_keys; }
 
     // Handlers; the board forwards its events here with client coordinates.
     void FormShow();
@@ -64,6 +66,8 @@ public:
     void FormMouseMove(int x, int y);
     void FormMouseDown(Qt::MouseButton button, int x, int y);
     void FormMouseUp(Qt::MouseButton button, int x, int y);
+    // The arrow keys, Return, keypad Enter and Space; false for any other key, left to the window.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ExitMIClick();
     void NewGameClick();
     bool FormClose();
@@ -77,9 +81,13 @@ public:
     void LoadRecords();
     void AddRecord();
 
+    // Keyboard play stops until the next arrow key, and its mark goes at once.
+    void endKeyboardUse();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // BoardView
@@ -88,15 +96,25 @@ private:
     void setCaption(const std::string &text) override;
     bool animates() const override;
 
+    enum class HintSpot { Pointer, Cell }; // a tooltip beside the pointer, or below a whole cell
+
     void buildMenu();
     void cue();
-    void setHint(const QString &text, int x, int y);
+    // The pointer-move rules for cell (col, row); a new tooltip goes to `spot` (client coordinates).
+    void hoverCell(int col, int row, const QRect &spot, HintSpot kind);
+    void setHint(const QString &text, const QRect &spot, HintSpot kind);
+    void playMarkedGroup();
+    void moveKeyboardCell(game::Arrow arrow);
+    void playFromKeyboard();
+    // The keyboard's cell has arrived where it now is: the pointer-move rules there, and its mark.
+    void keyboardArrived();
 
     QWidget *m_board;
     HintLabel *m_hintLabel;
     QString m_folder;
     QString m_hint;
-    QRegion m_dirty; // drawn into BoardBmp since the last present
+    QRegion m_dirty; // drawn into BoardBmp, or the keyboard's mark moved, since the last present
+    game::KeyboardCell m_keys;
     std::unique_ptr<SoundCue> m_clickSound;
     SoundCue *m_sound;
     std::unique_ptr<store::IniFile> m_ini;

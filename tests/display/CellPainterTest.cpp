@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +259,104 @@ TEST(DrawBevel, FramesASwatchSquareLeavingItsInside)
     EXPECT_EQ(at(1, 1), Untouched);
     EXPECT_EQ(at(23, 23), Untouched);
     EXPECT_EQ(changedArea(image), std::make_pair(QRect(1, 1, 25, 25), 4 * 24));
+}
+
+const Picture MarkedRaised = {
+    "LLLLLLLLLLLLLLLLLLLF", "LCCCCCCCCCCCCCCCCCCF", "LCMCMCMCMCMCMCMCMCCF", "LCCCCCCCCCCCCCCCCMCF",
+    "LCMCCCCCCCCCCCCCCCCF", "LCCCCCCCCCCCCCCCCMCF", "LCMCCCCCCCCCCCCCCCCF", "LCCCCCCCCCCCCCCCCMCF",
+    "LCMCCCCCCCCCCCCCCCCF", "LCCCCCCCCCCCCCCCCMCF", "LCMCCCCCCCCCCCCCCCCF", "LCCCCCCCCCCCCCCCCMCF",
+    "LCMCCCCCCCCCCCCCCCCF", "LCCCCCCCCCCCCCCCCMCF", "LCMCCCCCCCCCCCCCCCCF", "LCCCCCCCCCCCCCCCCMCF",
+    "LCMCCCCCCCCCCCCCCCCF", "LCCMCMCMCMCMCMCMCMCF", "LCCCCCCCCCCCCCCCCCCF", "LFFFFFFFFFFFFFFFFFFF",
+};
+
+// The keyboard's mark over a raised cube: every other pixel of a square two pixels in, in its
+// own colour; the cube's edges, the pixel inside its corner and the middle of its face untouched.
+TEST(KeyMark, IsADottedSquareInsideTheCellAndNothingElse)
+{
+    const ColorScheme scheme = testScheme();
+    QImage image = blankImage();
+    paintCell(image, scheme, 7, 5, Cube, false, PressedLook::Sunken);
+    const QImage before = image;
+    {
+        QPainter painter(&image);
+        drawKeyMark(painter, scheme, 7, 5, Cube);
+    }
+    const QRgb mark = toQColor(markColor(scheme, Cube)).rgb();
+    Picture shown = pictureOf(image, cellRect(7, 5), scheme, Cube);
+    for (int y = 0; y < CellSize; ++y) {
+        for (int x = 0; x < CellSize; ++x) {
+            if ((image.pixel(cellRect(7, 5).topLeft() + QPoint(x, y)) | 0xFF000000) == mark)
+                shown[y][x] = 'M';
+        }
+    }
+    EXPECT_EQ(shown, MarkedRaised);
+    // Not a pixel outside the cell.
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!cellRect(7, 5).contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << ',' << y;
+            }
+        }
+    }
+}
+
+int largestChannelGap(QRgb a, QRgb b)
+{
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The mark's colour is at least half the range away, in some channel, from the cube, both its
+// edges and the background, whatever the colours.
+void expectMarkStandsOut(const ColorScheme &scheme)
+{
+    for (uint8_t value = 0; value <= 5; ++value) {
+        const QRgb mark = toQColor(markColor(scheme, value)).rgb();
+        std::vector<Color> around = {scheme.Colors[0], clWindowFrame};
+        if (value != 0)
+            around.insert(around.end(), {scheme.Colors[value], scheme.LightColors[value]});
+        for (const Color c : around)
+            EXPECT_GE(largestChannelGap(mark, toQColor(c).rgb()), 128)
+                << "value " << int(value) << " mark " << std::hex << mark << " against " << c;
+    }
+}
+
+TEST(MarkColor, StandsOutOnTheDefaultAndAwkwardSchemes)
+{
+    ColorScheme scheme;
+    scheme.DefaultColors();
+    {
+        SCOPED_TRACE("defaults");
+        expectMarkStandsOut(scheme);
+    }
+    const std::vector<std::array<Color, 6>> awkward = {
+        {0xFFFFFF, 0xFFFFFF, 0x000000, 0x00FFFF, 0xFFFF00, 0xFF00FF}, // white background, bright cubes
+        {0x808080, 0x7F7F7F, 0x808080, 0xC0C0C0, 0x404040, 0xFFFFFF}, // greys round the middle
+        {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x000080, 0x800000}, // pure channels
+        {clBtnHighlight, clWindowFrame, 0x80000005, 0x80000018, 0x8000001B, 0x80000001}, // system colours
+    };
+    for (const auto &colors : awkward) {
+        SCOPED_TRACE(testing::Message() << "background " << std::hex << colors[0]);
+        scheme.Colors = colors;
+        scheme.updateLightColors();
+        expectMarkStandsOut(scheme);
+    }
+}
+
+TEST(MarkColor, StandsOutOnRandomSchemes)
+{
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    ColorScheme scheme;
+    for (int i = 0; i < 2000; ++i) {
+        for (Color &c : scheme.Colors)
+            c = random() & 0xFFFFFF;
+        scheme.updateLightColors();
+        expectMarkStandsOut(scheme);
+        if (testing::Test::HasFailure())
+            break;
+    }
 }
 
 TEST(BoardImage, HasTheClientAreaSize)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -180,6 +181,14 @@ std::optional<Cell> loneCube(const Grid &grid)
     return std::nullopt;
 }
 
+// What a pointer or the keyboard resting on `cell` shows pressed: its group, when that has two
+// cubes or more.
+Group pressedAt(const Grid &grid, Cell cell)
+{
+    Group group = groupAt(grid, cell);
+    return group.size() >= 2 ? group : Group{};
+}
+
 // One run of the game: its process and where its main window is.
 struct GameRun
 {
@@ -194,6 +203,11 @@ struct GameRun
     {
         return boardOnScreen()
             + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2);
+    }
+    QRect square(Cell cell) const
+    {
+        return QRect(boardOnScreen() + QPoint((cell.col - 1) * CellSize, (cell.row - 1) * CellSize),
+                     QSize(CellSize, CellSize));
     }
 };
 
@@ -377,6 +391,60 @@ protected:
             }
         }
         return {};
+    }
+
+    // The end of a game whose score enters an empty leader table at the top: the name window
+    // opens, takes `name` typed with blanks round it, and `recordPath` ("Record.dat") holds the
+    // name and the score; the final `board` stays on the screen.
+    void enterTheLeaderTable(const GameRun &game, const Palette &palette, const Grid &board, int score,
+                             const QString &recordPath, const QString &name) const
+    {
+        // No leader file yet, so any score enters at the top: the name window opens.
+        const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
+        ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
+        // No window manager adds a frame here, so the window is its client area: 202 by 260,
+        // centred on the 1280 by 1024 screen.
+        const QRect leaderFrame = m_desktop->geometry(*leader);
+        EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
+        EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2)
+            << "at " << leaderFrame.x() << "," << leaderFrame.y();
+        ASSERT_TRUE(m_desktop->focus(*leader));
+        ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
+        ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto windows = m_desktop->visibleWindows(game.process.pid());
+                return std::find(windows.begin(), windows.end(), *leader) == windows.end();
+            },
+            10s))
+            << "the leader window stays open";
+
+        // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
+        const QByteArray records = readFile(recordPath);
+        ASSERT_EQ(records.size(), 280);
+        const QByteArray first = records.left(28);
+        const QByteArray storedName = first.mid(1, static_cast<unsigned char>(first[0]));
+        EXPECT_EQ(fromCp1251(storedName), name.toStdString());
+        EXPECT_EQ(storedName, toCp1251(name));
+        int32_t points = 0;
+        for (int i = 3; i >= 0; --i)
+            points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
+        EXPECT_EQ(points, score);
+        const QByteArray emptyEntry
+            = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
+        for (int entry = 2; entry <= 10; ++entry)
+            EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(),
+                      emptyEntry.toHex(' ').toStdString())
+                << "entry " << entry;
+
+        // The final position stays.
+        EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
+        const BoardShot shot
+            = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
+        EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
+                                             << board.text().toStdString() << "shown:\n"
+                                             << shot.text().toStdString();
     }
 
     std::optional<int> quit(GameRun &run) const
@@ -619,52 +687,9 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
     }
     std::cout << "game over after " << moves << " moves, " << score << " points\n";
 
-    // No leader file yet, so any score enters at the top: the name window opens.
-    const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
-    ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
-    // No window manager adds a frame here, so the window is its client area: 202 by 260,
-    // centred on the 1280 by 1024 screen.
-    const QRect leaderFrame = m_desktop->geometry(*leader);
-    EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
-    EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2)
-        << "at " << leaderFrame.x() << "," << leaderFrame.y();
-    ASSERT_TRUE(m_desktop->focus(*leader));
-    const QString name = QStringLiteral("Игрок 7");
-    ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
-    ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto windows = m_desktop->visibleWindows(game.process.pid());
-            return std::find(windows.begin(), windows.end(), *leader) == windows.end();
-        },
-        10s))
-        << "the leader window stays open";
-
-    // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
-    const QByteArray records = readFile(recordPath);
-    ASSERT_EQ(records.size(), 280);
-    const QByteArray first = records.left(28);
-    const QByteArray storedName = first.mid(1, static_cast<unsigned char>(first[0]));
-    EXPECT_EQ(fromCp1251(storedName), name.toStdString());
-    EXPECT_EQ(storedName, toCp1251(name));
-    int32_t points = 0;
-    for (int i = 3; i >= 0; --i)
-        points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
-    EXPECT_EQ(points, score);
-    const QByteArray emptyEntry
-        = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
-    for (int entry = 2; entry <= 10; ++entry)
-        EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(),
-                  emptyEntry.toHex(' ').toStdString())
-            << "entry " << entry;
-
-    // The final position stays, and closing writes back what was read.
-    EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
-    shot = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
-    EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
-                                         << board.text().toStdString() << "shown:\n"
-                                         << shot.text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        enterTheLeaderTable(game, palette, board, score, recordPath, QStringLiteral("Игрок 7")));
+    // Closing writes back what was read.
     EXPECT_EQ(quit(game), std::optional<int>(0));
     EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, false, {100, 50}, palette));
     // Nothing else is stored: the folder holds what was unpacked and the game's two files.
@@ -677,6 +702,89 @@ TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
         = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     stored.sort();
     EXPECT_EQ(stored, expected);
+}
+
+// A whole first game with keys alone, the pointer resting in the screen's corner away from the
+// game: arrows to a group, the three play keys in turn, and the name typed into the leader table.
+TEST_F(EndToEnd, AWholeGameWithKeysAloneEntersTheLeaderTable)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "'";
+    const Palette palette = Palette::defaults();
+    BoardShot shot
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    ASSERT_EQ(shot.count(Look::Raised), Cols * Rows) << shot.text().toStdString();
+    Grid board = shot.grid();
+    ASSERT_TRUE(m_desktop->focus(game.window));
+
+    // The first arrow only places the keyboard's cell, bottom left with the pointer away, and
+    // shows its group pressed and the cell marked.
+    Cell at{1, Rows};
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Right")));
+    shot = waitForShot(game, palette,
+                       [&](const BoardShot &s) { return showsPressedGroup(s, board, pressedAt(board, at)); });
+    ASSERT_TRUE(showsPressedGroup(shot, board, pressedAt(board, at)));
+    const QImage marked = m_desktop->grab(game.square(at));
+    ASSERT_FALSE(marked.isNull());
+    const int value = board.at(at.col, at.row);
+    const QRgb mark = marked.pixel(2, 2) & RGB_MASK; // the mark's first dot
+    for (const QRgb around : {palette.fill[value], palette.light[value], palette.frame, palette.fill[0]})
+        EXPECT_NE(mark, around & RGB_MASK) << "no mark on the keyboard's cell";
+
+    const QStringList playKeys
+        = {QStringLiteral("Return"), QStringLiteral("KP_Enter"), QStringLiteral("space")};
+    int score = 0;
+    int moves = 0;
+    int keys = 0;
+    while (true) {
+        // The cube of a group nearest to the keyboard's cell, and the arrows that lead there.
+        const std::vector<Group> groups = groupsOfTwoOrMore(board);
+        ASSERT_FALSE(groups.empty()) << "the game should have ended:\n" << board.text().toStdString();
+        const auto steps = [&at](Cell c) { return std::abs(c.col - at.col) + std::abs(c.row - at.row); };
+        Cell target = groups.front().front();
+        for (const Group &group : groups) {
+            for (const Cell cell : group) {
+                if (steps(cell) < steps(target))
+                    target = cell;
+            }
+        }
+        for (; at.col != target.col; at.col += at.col < target.col ? 1 : -1, ++keys)
+            ASSERT_TRUE(
+                m_desktop->key(at.col < target.col ? QStringLiteral("Right") : QStringLiteral("Left")));
+        for (; at.row != target.row; at.row += at.row < target.row ? 1 : -1, ++keys)
+            ASSERT_TRUE(m_desktop->key(at.row < target.row ? QStringLiteral("Down") : QStringLiteral("Up")));
+
+        const Group group = groupAt(board, at);
+        ASSERT_TRUE(m_desktop->key(playKeys[moves % playKeys.size()]));
+        score += static_cast<int>(group.size() * group.size());
+        ++moves;
+        ASSERT_TRUE(waitForCaption(game, scoreCaption(score)))
+            << "after move " << moves << " (" << playKeys[(moves - 1) % playKeys.size()].toStdString()
+            << ") the caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+        board = removeAndSettle(board, group);
+        if (!hasMove(board))
+            break;
+        // The group that settled under the keyboard's cell is pressed at once.
+        shot = waitForShot(game, palette, [&](const BoardShot &s) {
+            return showsPressedGroup(s, board, pressedAt(board, at));
+        });
+        ASSERT_TRUE(showsPressedGroup(shot, board, pressedAt(board, at)))
+            << "after move " << moves << ", keyboard at " << at.col << "," << at.row << "; expected:\n"
+            << board.text().toStdString();
+    }
+    std::cout << "game over after " << moves << " moves and " << keys << " arrows, " << score << " points\n";
+
+    // The leader window ends keyboard use: the final board shows no mark and nothing pressed.
+    ASSERT_NO_FATAL_FAILURE(enterTheLeaderTable(game, palette, board, score,
+                                                QDir(folder).filePath(QStringLiteral("Record.dat")),
+                                                QStringLiteral("Клава")));
+    const QImage unmarked = m_desktop->grab(game.square(at));
+    const int last = board.at(at.col, at.row);
+    EXPECT_EQ(unmarked.pixel(2, 2) & RGB_MASK, palette.fill[last] & RGB_MASK)
+        << "the mark stays after the game";
+    EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
 } // namespace

@@ -5,14 +5,19 @@
 #include "CellPainter.h"
 #include "ColorWin.h"
 #include "HintLabel.h"
+#include "KeyboardCell.h"
 #include "RecWin.h"
 #include "SoundCue.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,12 +29,27 @@
 
 using display::resolveColor;
 
+Q_DECLARE_METATYPE(game::Cell)
+
+namespace game {
+char *toString(const Cell &cell)
+{
+    return QTest::toString(QStringLiteral("(%1, %2)").arg(cell.col).arg(cell.row));
+}
+} // namespace game
+
 namespace {
 
 struct CountingCue final : SoundCue
 {
     int plays = 0;
-    void play() override { ++plays; }
+    std::function<void()> onPlay; // runs inside the move, just before the cubes go
+    void play() override
+    {
+        ++plays;
+        if (onPlay)
+            onPlay();
+    }
 };
 
 // Puts literal rows on the board ('.' empty, '1'..'5' cubes), bottom-aligned and left-aligned,
@@ -134,12 +154,60 @@ private:
         hover(col, row);
         QTest::mouseClick(w->board(), button, {}, centre(col, row));
     }
+    // The pointer where no window of the game is.
+    static void pointerAway() { QCursor::setPos(0, 0); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(w.get(), key, modifiers);
+    }
+    // Walks the keyboard's cell to `to` with arrows; the first arrow places it, at (1, 20) with
+    // the pointer away.
+    void keysTo(game::Cell to)
+    {
+        if (!w->keyboardCell().inUse())
+            key(Qt::Key_Up);
+        while (w->keyboardCell().cell().col < to.col)
+            key(Qt::Key_Right);
+        while (w->keyboardCell().cell().col > to.col)
+            key(Qt::Key_Left);
+        while (w->keyboardCell().cell().row < to.row)
+            key(Qt::Key_Down);
+        while (w->keyboardCell().cell().row > to.row)
+            key(Qt::Key_Up);
+    }
+    // What the board last put on the screen, not a fresh painting of it; other windows left out.
+    QImage screen() const
+    {
+        const QPoint at = w->board()->mapTo(w.get(), QPoint(0, 0));
+        return w->screen()
+            ->grabWindow(w->winId(), at.x(), at.y(), 600, 400)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The board image with the keyboard's mark over it while the keyboard is in use.
+    QImage imageWithMark() const
+    {
+        QImage image = w->BoardBmp.convertToFormat(QImage::Format_RGB32);
+        if (w->keyboardCell().inUse()) {
+            const game::Cell c = w->keyboardCell().cell();
+            QPainter painter(&image);
+            display::drawKeyMark(painter, w->Scheme, c.col, c.row, w->Game.Board(c.col, c.row));
+        }
+        return image;
+    }
+    QRect cellOnScreen(game::Cell c) const
+    {
+        const QRect r = display::cellRect(c.col, c.row);
+        return QRect(w->board()->mapToGlobal(r.topLeft()), r.size());
+    }
 
 private slots:
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
         cue.plays = 0;
+        cue.onPlay = nullptr;
+        pointerAway();
         start();
     }
     void cleanup()
@@ -538,6 +606,375 @@ private slots:
         });
         w->RecordsMI->trigger();
         QCOMPARE(cue.plays, 2);
+    }
+
+    void keyboardPlacement_data()
+    {
+        QTest::addColumn<QString>("pointer"); // away, board or menu
+        QTest::addColumn<QPoint>("at"); // where on the board, for "board"
+        QTest::addColumn<int>("arrow");
+        QTest::addColumn<game::Cell>("placed");
+        QTest::newRow("pointer away, Left") << "away" << QPoint() << int(Qt::Key_Left) << game::Cell{1, 20};
+        QTest::newRow("pointer away, Down") << "away" << QPoint() << int(Qt::Key_Down) << game::Cell{1, 20};
+        QTest::newRow("pointer on the menu bar, Up")
+            << "menu" << QPoint() << int(Qt::Key_Up) << game::Cell{1, 20};
+        QTest::newRow("pointer on (17, 5), Right")
+            << "board" << centre(17, 5) << int(Qt::Key_Right) << game::Cell{17, 5};
+        QTest::newRow("pointer on the bottom-right pixel, Right")
+            << "board" << QPoint(599, 399) << int(Qt::Key_Right) << game::Cell{30, 20};
+        QTest::newRow("pointer on a border line, Up")
+            << "board" << QPoint(40, 100) << int(Qt::Key_Up) << game::Cell{2, 5};
+    }
+    /// The first arrow only places the keyboard's cell: under the pointer over the board, else at
+    /// (1, 20). There it does what a pointer move onto the cell does; the next arrow moves it.
+    void keyboardPlacement()
+    {
+        QFETCH(QString, pointer);
+        QFETCH(QPoint, at);
+        QFETCH(int, arrow);
+        QFETCH(game::Cell, placed);
+        w->Game.Board.fill(1); // one group over the whole board, so every cell shows what searched
+        w->Game.Marks.fill(0);
+        w->redrawBoard();
+        if (pointer == "board")
+            moveTo(at);
+        else if (pointer == "menu")
+            QCursor::setPos(w->menuBar()->mapToGlobal(w->menuBar()->rect().center()));
+        const QImage before = w->BoardBmp;
+        key(Qt::Key(arrow));
+        QVERIFY(w->keyboardCell().inUse());
+        QCOMPARE(w->keyboardCell().cell(), placed);
+        QCOMPARE(w->Game.GroupSize, 600);
+        QCOMPARE(lookOf(*w, placed.col, placed.row), Look::Sunken);
+        if (pointer == "board") {
+            // The pointer had found the group already: nothing new to draw or say.
+            QCOMPARE(w->BoardBmp, before);
+        } else {
+            QCOMPARE(w->hint(), QStringLiteral("360000"));
+            QVERIFY(w->hintLabel()->isVisible());
+        }
+        // The next arrow moves it one cell, or keeps it at the edge.
+        key(Qt::Key(arrow));
+        game::Cell next = placed;
+        if (arrow == Qt::Key_Left)
+            next.col = std::max(1, next.col - 1);
+        else if (arrow == Qt::Key_Right)
+            next.col = std::min(game::Cols, next.col + 1);
+        else if (arrow == Qt::Key_Up)
+            next.row = std::max(1, next.row - 1);
+        else
+            next.row = std::min(game::Rows, next.row + 1);
+        QCOMPARE(w->keyboardCell().cell(), next);
+    }
+
+    void keyboardArrival_data()
+    {
+        QTest::addColumn<game::Cell>("from");
+        QTest::addColumn<int>("arrow");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("redraws");
+        // Rows 18 to 20: a group of three 1s, three 3s down column 4, a pair of 2s at the bottom,
+        // lone cubes between and nothing from column 5 on.
+        QTest::newRow("onto another group") << game::Cell{3, 20} << int(Qt::Key_Left) << "4" << true;
+        QTest::newRow("onto a group from an empty cell")
+            << game::Cell{5, 19} << int(Qt::Key_Left) << "9" << true;
+        QTest::newRow("within the group") << game::Cell{1, 20} << int(Qt::Key_Right) << "4" << false;
+        QTest::newRow("onto a lone cube") << game::Cell{2, 20} << int(Qt::Key_Right) << "" << true;
+        QTest::newRow("onto an empty cell") << game::Cell{4, 20} << int(Qt::Key_Right) << "" << true;
+        QTest::newRow("from a lone cube onto a lone cube")
+            << game::Cell{3, 19} << int(Qt::Key_Down) << "" << false;
+        QTest::newRow("against the left edge") << game::Cell{1, 18} << int(Qt::Key_Left) << "9" << false;
+        QTest::newRow("against the bottom edge") << game::Cell{2, 20} << int(Qt::Key_Down) << "4" << false;
+    }
+    /// An arrow onto a cell does exactly what a pointer move onto it does, the tooltip shown
+    /// below the keyboard's cell instead of beside the pointer.
+    void keyboardArrival()
+    {
+        QFETCH(game::Cell, from);
+        QFETCH(int, arrow);
+        QFETCH(QString, hint);
+        QFETCH(bool, redraws);
+        const std::vector<const char *> rows = {"1123", "1453", "2243"};
+        setBoard(*w, rows);
+        keysTo(from);
+        const QImage before = w->BoardBmp;
+        key(Qt::Key(arrow));
+        const game::Cell to = w->keyboardCell().cell();
+        QCOMPARE(w->hint(), hint);
+        QCOMPARE(w->BoardBmp != before, redraws);
+        const HintLabel *label = w->hintLabel();
+        if (redraws) {
+            QCOMPARE(label->isVisible(), !hint.isEmpty());
+            if (!hint.isEmpty()) {
+                QCOMPARE(label->text(), hint);
+                QVERIFY(label->remainingMs() > 1600); // shown afresh, for its whole time
+                // Beside the keyboard's cell: near it, never over it.
+                QVERIFY(!label->geometry().intersects(cellOnScreen(to)));
+                // (The offscreen platform gives even a tooltip a two-pixel frame.)
+                QVERIFY(label->geometry().adjusted(-6, -6, 6, 6).intersects(cellOnScreen(to)));
+            }
+        }
+        QCOMPARE(screen(), imageWithMark());
+        const QImage image = w->BoardBmp;
+        const game::Grid marks = w->Game.Marks;
+        const int size = w->Game.GroupSize;
+
+        // The pointer, from the same cell onto the same one, leaves exactly the same state.
+        setBoard(*w, rows);
+        hover(from.col, from.row);
+        hover(to.col, to.row);
+        QCOMPARE(w->BoardBmp, image);
+        QVERIFY(w->Game.Marks == marks);
+        QCOMPARE(w->Game.GroupSize, size);
+        QCOMPARE(w->hint(), hint);
+    }
+
+    /// The keyboard's tooltip goes by itself after its time, like the pointer's.
+    void keyboardHintGoesByItself()
+    {
+        setBoard(*w, {"11"});
+        key(Qt::Key_Left);
+        QVERIFY(w->hintLabel()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hintLabel()->isVisible(), 4000);
+        QCOMPARE(w->hint(), QStringLiteral("4"));
+    }
+
+    void playKeys_data()
+    {
+        QTest::addColumn<int>("playKey");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << false;
+    }
+    /// Each play key plays the keyboard's group as a click on its cell would; the group that
+    /// settles under the cell is found at once, so the same key plays on without an arrow.
+    void playKeys()
+    {
+        QFETCH(int, playKey);
+        QFETCH(bool, keypad);
+        const auto play = [&] { key(Qt::Key(playKey), keypad ? Qt::KeypadModifier : Qt::NoModifier); };
+        setBoard(*w, {"2...", "1123", "2213"});
+        key(Qt::Key_Left); // placed at (1, 20), on the pair of 2s
+        QCOMPARE(w->hint(), QStringLiteral("4"));
+        play();
+        QCOMPARE(w->Game.Score, 4);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Гримзы 30x20 (Очки:4)"));
+        QCOMPARE(cue.plays, 1);
+        QCOMPARE(int(w->Game.DownCol), 1);
+        QCOMPARE(int(w->Game.DownRow), 20);
+        // Settled: 2 over 1 in column 1, 1 in column 2. The three 1s along row 20 are under the cell.
+        QCOMPARE(int(w->Game.Board(1, 19)), 2);
+        QCOMPARE(w->Game.GroupSize, 3);
+        QCOMPARE(w->hint(), QStringLiteral("9"));
+        QVERIFY(w->hintLabel()->isVisible());
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(lookOf(*w, c, 20), Look::Sunken);
+        QCOMPARE(w->keyboardCell().cell(), (game::Cell{1, 20}));
+        QCOMPARE(screen(), imageWithMark());
+        play();
+        QCOMPARE(w->Game.Score, 13);
+        QCOMPARE(cue.plays, 2);
+        QCOMPARE(screen(), imageWithMark());
+    }
+
+    void playKeyPlaysNothing_data()
+    {
+        QTest::addColumn<game::Cell>("at");
+        QTest::addColumn<bool>("over");
+        QTest::newRow("lone cube") << game::Cell{3, 19} << false;
+        QTest::newRow("empty cell") << game::Cell{5, 20} << false;
+        QTest::newRow("group, game over") << game::Cell{1, 20} << true;
+    }
+    /// The play keys play nothing where a click would play nothing.
+    void playKeyPlaysNothing()
+    {
+        QFETCH(game::Cell, at);
+        QFETCH(bool, over);
+        setBoard(*w, {"2...", "1123", "2213"});
+        keysTo(at);
+        w->Game.GameOver = over;
+        const QImage image = w->BoardBmp;
+        key(Qt::Key_Return);
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        key(Qt::Key_Space);
+        QCOMPARE(w->Game.Score, 0);
+        QCOMPARE(cue.plays, 0);
+        QCOMPARE(w->BoardBmp, image);
+        QCOMPARE(w->keyboardCell().cell(), at);
+    }
+
+    /// Keys that arrive while the board settles wait for it and then act on the settled board.
+    void keysDuringTheSettlingWaitForIt()
+    {
+        setBoard(*w, {"3.", "22", "11"});
+        key(Qt::Key_Left);
+        cue.onPlay = [this] {
+            QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier));
+            QCoreApplication::postEvent(w.get(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        };
+        key(Qt::Key_Return); // the 1s go; the 2s fall to row 20 and the 3 to row 19
+        cue.onPlay = nullptr;
+        QCOMPARE(w->Game.Score, 4);
+        QCoreApplication::sendPostedEvents(w.get(), QEvent::KeyPress);
+        // The 1s went, not the 2s that an early Up would have found.
+        QCOMPARE(int(w->Game.Board(1, 20)), 2);
+        QCOMPARE(int(w->Game.Board(2, 20)), 2);
+        // Up from (1, 20) found the 3 alone at (1, 19): Return played nothing.
+        QCOMPARE(w->keyboardCell().cell(), (game::Cell{1, 19}));
+        QCOMPARE(int(w->Game.Board(1, 19)), 3);
+        QCOMPARE(w->Game.Score, 4);
+        QCOMPARE(cue.plays, 1);
+    }
+
+    /// The mark is a dotted square inside the keyboard's cell, on the screen only, in a colour
+    /// of its own; it follows the cell.
+    void keyboardMark()
+    {
+        setBoard(*w, {"12", "11"});
+        QCOMPARE(screen(), w->BoardBmp.convertToFormat(QImage::Format_RGB32));
+        key(Qt::Key_Right); // placed at (1, 20)
+        const QImage shown = screen();
+        QVERIFY(shown != w->BoardBmp.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(shown, imageWithMark());
+        // Only pixels inside the cell differ, and none of its edges or the middle of its face.
+        const QRect cell = display::cellRect(1, 20);
+        const QRgb mark = display::toQColor(display::markColor(w->Scheme, 1)).rgb();
+        int marked = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (shown.pixel(x, y) != pixel(*w, x, y)) {
+                    QVERIFY(cell.adjusted(2, 2, -2, -2).contains(x, y));
+                    QVERIFY(!cell.adjusted(3, 3, -3, -3).contains(x, y));
+                    QCOMPARE(shown.pixel(x, y), mark);
+                    ++marked;
+                }
+        QCOMPARE(marked, 30); // every other pixel of the 60 on the square
+        for (const QRgb around : {rgbOf(w->Scheme.Colors[1]), rgbOf(w->Scheme.LightColors[1]),
+                                  rgbOf(display::clWindowFrame), rgbOf(w->Scheme.Colors[0])})
+            QVERIFY(mark != around);
+        key(Qt::Key_Right);
+        QCOMPARE(w->keyboardCell().cell(), (game::Cell{2, 20}));
+        QCOMPARE(screen(), imageWithMark()); // and gone from (1, 20)
+    }
+
+    void keyboardUseEnds_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("pointer move") << "pointer";
+        QTest::newRow("F5") << "F5";
+        QTest::newRow("leader table") << "leaders";
+        QTest::newRow("About box") << "about";
+        QTest::newRow("colour dialog") << "colours";
+        QTest::newRow("game over message") << "message";
+        QTest::newRow("leader table name entry") << "entry";
+    }
+    /// The pointer moving over the board, a new game and any modal window end keyboard use: the
+    /// mark goes, and the next arrow places the cell afresh.
+    void keyboardUseEnds()
+    {
+        QFETCH(QString, by);
+        if (by == "message")
+            for (auto &record : w->Records)
+                record.Points = 1000;
+        setBoard(*w, {"3", "4", "11"});
+        keysTo({1, 18});
+        QVERIFY(w->keyboardCell().inUse());
+        bool markGoneWhileOpen = false;
+        const auto whileOpen = [&](QWidget *modal) {
+            markGoneWhileOpen
+                = !w->keyboardCell().inUse() && screen() == w->BoardBmp.convertToFormat(QImage::Format_RGB32);
+            auto *leaders = qobject_cast<TRecFrm *>(modal);
+            if (leaders && leaders->NameEd->isVisible())
+                QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+            else if (leaders)
+                QTest::mouseClick(leaders, Qt::LeftButton, {}, QPoint(100, 250));
+            else if (auto *dialog = qobject_cast<TColorFrm *>(modal))
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            else if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->accept();
+            else
+                QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(150, 70));
+        };
+        if (by == "pointer") {
+            hover(3, 20);
+            QCOMPARE(w->Game.GroupSize, 0);
+        } else if (by == "F5") {
+            key(Qt::Key_F5);
+        } else {
+            onNextModal(whileOpen);
+            if (by == "leaders")
+                w->RecordsMI->trigger();
+            else if (by == "about")
+                w->AboutMI->trigger();
+            else if (by == "colours")
+                w->ColoMI->trigger();
+            else {
+                keysTo({1, 20}); // the last pair: the game ends
+                key(Qt::Key_Return);
+                QVERIFY(w->Game.GameOver);
+            }
+            QVERIFY(markGoneWhileOpen);
+        }
+        QVERIFY(!w->keyboardCell().inUse());
+        QCOMPARE(screen(), w->BoardBmp.convertToFormat(QImage::Format_RGB32));
+        // Placed afresh: under the pointer when it is over the board, else at (1, 20).
+        key(Qt::Key_Up);
+        QCOMPARE(w->keyboardCell().cell(), (by == "pointer" ? game::Cell{3, 20} : game::Cell{1, 20}));
+    }
+
+    /// A press on the board with no pointer move since keyboard play plays the group under the
+    /// pointer, not the keyboard's group elsewhere.
+    void pressAfterKeysPlaysUnderThePointer()
+    {
+        setBoard(*w, {"22.33", "11.44"});
+        hover(1, 20);
+        key(Qt::Key_Right); // placed under the pointer, on the 1s
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Right); // onto the 4s
+        QCOMPARE(w->hint(), QStringLiteral("4"));
+        QCOMPARE(w->Game.SelColor, uint8_t(4));
+        QTest::mouseClick(w->board(), Qt::LeftButton, {}, centre(1, 20));
+        QVERIFY(!w->keyboardCell().inUse());
+        QCOMPARE(w->Game.Score, 4);
+        QCOMPARE(int(w->Game.Board(1, 20)), 2); // the 1s went, the 2s fell
+        QCOMPARE(int(w->Game.Board(3, 20)), 4); // and the 4s are still there
+    }
+
+    /// Played with the pointer alone, nothing is new: no mark, no keyboard state, and keys that
+    /// are not the game's, or play keys with no keyboard cell, change nothing.
+    void pointerPlayerSeesNothingNew()
+    {
+        setBoard(*w, {"1123", "1453", "2243"});
+        const auto unchanged = [&] {
+            QVERIFY(!w->keyboardCell().inUse());
+            QCOMPARE(screen(), w->BoardBmp.convertToFormat(QImage::Format_RGB32));
+        };
+        hover(1, 18);
+        unchanged();
+        const QImage image = w->BoardBmp;
+        const game::Grid marks = w->Game.Marks;
+        const QPoint label = w->hintLabel()->pos();
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> others[] = {
+            {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Space, Qt::NoModifier},
+            {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Left, Qt::ShiftModifier},
+            {Qt::Key_Up, Qt::ControlModifier},   {Qt::Key_A, Qt::NoModifier},
+            {Qt::Key_Tab, Qt::NoModifier},       {Qt::Key_Home, Qt::NoModifier},
+        };
+        for (const auto &[k, modifiers] : others)
+            key(k, modifiers);
+        unchanged();
+        QCOMPARE(w->BoardBmp, image);
+        QVERIFY(w->Game.Marks == marks);
+        QCOMPARE(w->hint(), QStringLiteral("9"));
+        QCOMPARE(w->hintLabel()->pos(), label);
+        QCOMPARE(w->Game.Score, 0);
+        click(4, 19);
+        unchanged();
+        QCOMPARE(w->Game.Score, 9);
+        hover(1, 19);
+        unchanged();
     }
 };
 
