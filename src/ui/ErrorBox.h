@@ -1,4 +1,4 @@
-// The game's error box, and the guard that keeps an error inside one handler.
+// The game's message boxes, and the guard that keeps an error inside one handler.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,9 @@ class QWidget;
 
 // A modal box with the error icon, one OK button and the game's title as its caption.
 void showErrorBox(QWidget *parent, const QString &text);
+
+// The same box without an icon, for the game's own messages.
+void showMessage(QWidget *owner, const QString &text);
 
 // Runs one event handler; an error escaping it ends only that handler and is shown to the player.
 template<typename Handler> void guarded(QWidget *parent, Handler &&handler)

@@ -24,7 +24,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -452,10 +451,7 @@ void TMainFrm::AddRecord()
 {
     const int row = store::entryRow(Records, Game.Score);
     if (row == 0) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Гримзы"), QStringLiteral("Игра окончена..."),
-                        QMessageBox::Ok);
-        box.setWindowIcon(appIcon());
-        execModal(box, this);
+        showMessage(this, QStringLiteral("Игра окончена..."));
         return;
     }
     store::insertScore(Records, row, Game.Score);
