@@ -63,6 +63,14 @@ protected:
         m_owner->FormMouseDown(event->button(), p.x(), p.y());
     }
     void leaveEvent(QEvent *) override { m_owner->hintLabel()->withdraw(); }
+    // Coming back from outside is a move onto the cell it enters, even onto the pixel it left
+    // from: the toolkit sends no move for a position it saw last, though the board may have
+    // changed under it since.
+    void enterEvent(QEnterEvent *event) override
+    {
+        const QPoint p = event->position().toPoint();
+        m_owner->FormMouseMove(p.x(), p.y());
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         const QPoint p = event->position().toPoint();

@@ -350,6 +350,24 @@ private slots:
         QCOMPARE(w->Game.Score, 4);
     }
 
+    /// The pointer leaving the board and coming back onto the very pixel it left from finds
+    /// the group that settled there meanwhile, so the next click plays it.
+    void comingBackSearchesAgain()
+    {
+        setBoard(*w, {"2...", "1123", "2213"});
+        click(1, 19);
+        QCOMPARE(w->Game.Score, 4);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w->board(), &leave);
+        const QPoint at = centre(1, 19);
+        QEnterEvent enter(at, w->board()->mapTo(w.get(), at), w->board()->mapToGlobal(at));
+        QCoreApplication::sendEvent(w->board(), &enter);
+        QCOMPARE(w->Game.GroupSize, 3);
+        QCOMPARE(lookOf(*w, 1, 19), Look::Sunken);
+        QTest::mouseClick(w->board(), Qt::LeftButton, {}, at);
+        QCOMPARE(w->Game.Score, 4 + 9);
+    }
+
     void releasePlaces_data()
     {
         QTest::addColumn<QPoint>("press");
