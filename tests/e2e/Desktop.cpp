@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
@@ -170,10 +171,11 @@ QByteArray Child::output() const
     return !m_logFile.isEmpty() && log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
-VirtualScreen::VirtualScreen() = default;
+VirtualScreen::VirtualScreen(WindowManager manager) : m_manager(manager) { }
 
 VirtualScreen::~VirtualScreen()
 {
+    m_windowManager.stop();
     m_server.stop();
 }
 
@@ -205,7 +207,8 @@ bool VirtualScreen::start(QString *why)
         // test is one thing less that can change under it.
         if (!m_server.start(QStringLiteral("Xvfb"),
                             {display, QStringLiteral("-auth"), authFile, QStringLiteral("-noreset"),
-                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                             QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
                              QStringLiteral("-nolisten"), QStringLiteral("tcp")},
                             plain, {}, m_folder.filePath(QStringLiteral("Xvfb-%1.log").arg(number)))) {
             *why = QStringLiteral("Xvfb cannot be started; is the xvfb package installed?");
@@ -224,8 +227,13 @@ bool VirtualScreen::start(QString *why)
                                .ok());
             },
             10s, 50ms);
-        if (up && m_server.isRunning())
-            return true;
+        if (up && m_server.isRunning()) {
+            if (m_manager == WindowManager::None || startWindowManager(why))
+                return true;
+            m_server.stop();
+            m_display.clear();
+            return false;
+        }
         m_server.stop();
     }
     m_display.clear();
@@ -233,10 +241,45 @@ bool VirtualScreen::start(QString *why)
     return false;
 }
 
+bool VirtualScreen::startWindowManager(QString *why)
+{
+    const QProcessEnvironment env = environment();
+    // The system's own configuration, not one a user of this machine may have changed: its
+    // bindings (a drag on the title bar moves, the close button and Alt+F4 close) are what the
+    // tests lean on.
+    m_windowManager.stop();
+    if (!m_windowManager.start(QStringLiteral("openbox"),
+                               {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                                QStringLiteral("/etc/xdg/openbox/rc.xml")},
+                               env, {}, m_folder.filePath(QStringLiteral("openbox.log")))) {
+        *why = QStringLiteral("openbox cannot be started; is the openbox package installed?");
+        return false;
+    }
+    // A window manager announces itself on the root window once it has taken the screen over.
+    const bool managing = waitUntil(
+        [&] {
+            return !m_windowManager.isRunning()
+                || runTool(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env, 2s)
+                       .out.contains("window id");
+        },
+        10s, 50ms);
+    if (managing && m_windowManager.isRunning())
+        return true;
+    *why = QStringLiteral("openbox did not take the screen over (%1); its output:\n%2")
+               .arg(m_windowManager.state(), QString::fromLocal8Bit(m_windowManager.output()));
+    m_windowManager.stop();
+    return false;
+}
+
 QString VirtualScreen::report() const
 {
-    return QStringLiteral("X server on %1: %2; its output:\n%3")
-        .arg(m_display, m_server.state(), QString::fromLocal8Bit(m_server.output()));
+    QString report = QStringLiteral("X server on %1: %2; its output:\n%3")
+                         .arg(m_display, m_server.state(), QString::fromLocal8Bit(m_server.output()));
+    if (m_manager != WindowManager::None)
+        report += QStringLiteral("\nwindow manager: %1; its output:\n%2")
+                      .arg(m_windowManager.state(), QString::fromLocal8Bit(m_windowManager.output()));
+    return report;
 }
 
 QProcessEnvironment VirtualScreen::environment() const
@@ -297,27 +340,104 @@ QString Desktop::windowName(WindowId window) const
     return named.ok() ? QString::fromUtf8(named.out).chopped(named.out.endsWith('\n') ? 1 : 0) : QString();
 }
 
+Outcome Desktop::xtool(const QString &program, const QStringList &args) const
+{
+    return runTool(program, args, m_env, 10s);
+}
+
 QRect Desktop::geometry(WindowId window) const
 {
-    const Outcome shape
-        = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
+    // xwininfo, not xdotool: inside a window manager's frame xdotool counts the window's offset
+    // in its frame twice.
+    const Outcome info = xtool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     int x = 0, y = 0, width = -1, height = -1;
-    for (const QByteArray &line : shape.out.split('\n')) {
-        const int equals = line.indexOf('=');
-        if (equals < 0)
+    for (const QByteArray &line : info.out.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0)
             continue;
-        const QByteArray key = line.left(equals);
-        const int value = line.mid(equals + 1).trimmed().toInt();
-        if (key == "X")
+        const QByteArray key = line.left(colon).trimmed();
+        const int value = line.mid(colon + 1).trimmed().toInt();
+        if (key == "Absolute upper-left X")
             x = value;
-        else if (key == "Y")
+        else if (key == "Absolute upper-left Y")
             y = value;
-        else if (key == "WIDTH")
+        else if (key == "Width")
             width = value;
-        else if (key == "HEIGHT")
+        else if (key == "Height")
             height = value;
     }
     return QRect(x, y, width, height);
+}
+
+QRect Desktop::frameGeometry(WindowId window) const
+{
+    const QRect inner = geometry(window);
+    // "_NET_FRAME_EXTENTS = left, right, top, bottom", set by the window manager that framed it.
+    const Outcome extents = xtool(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"),
+                                   QStringLiteral("_NET_FRAME_EXTENTS")});
+    const int equals = extents.out.indexOf('=');
+    if (!extents.ok() || equals < 0)
+        return inner;
+    const QList<QByteArray> sides = extents.out.mid(equals + 1).split(',');
+    if (sides.size() != 4)
+        return inner;
+    return inner.adjusted(-sides[0].trimmed().toInt(), -sides[2].trimmed().toInt(),
+                          sides[1].trimmed().toInt(), sides[3].trimmed().toInt());
+}
+
+std::optional<QPoint> Desktop::closeButton(WindowId window) const
+{
+    // Up from the window to the frame, the child of the root window that holds it.
+    WindowId frame = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        const Outcome tree
+            = xtool(QStringLiteral("xwininfo"),
+                    {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(frame)});
+        const QRegularExpression root(QStringLiteral("Root window id: (0x[0-9a-f]+)"));
+        const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+        const auto rootId = root.match(QString::fromLatin1(tree.out));
+        const auto parentId = parent.match(QString::fromLatin1(tree.out));
+        if (!rootId.hasMatch() || !parentId.hasMatch())
+            return std::nullopt;
+        if (parentId.captured(1) == rootId.captured(1))
+            break;
+        frame = parentId.captured(1).toULongLong(nullptr, 16);
+    }
+    if (frame == window)
+        return std::nullopt; // no frame: no window manager
+    // The buttons are small square windows of the frame above the framed window's top edge.
+    const QRect inner = geometry(window);
+    const Outcome tree = xtool(QStringLiteral("xwininfo"),
+                               {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(frame)});
+    const QRegularExpression shape(
+        QStringLiteral("(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
+    std::optional<QRect> rightmost;
+    for (const QByteArray &line : tree.out.split('\n')) {
+        const auto match = shape.match(QString::fromLatin1(line));
+        if (!match.hasMatch())
+            continue;
+        const QRect button(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                           match.captured(2).toInt());
+        const bool square = button.width() == button.height() && button.width() >= 6 && button.width() <= 40;
+        if (square && button.bottom() < inner.top() && (!rightmost || button.x() > rightmost->x()))
+            rightmost = button;
+    }
+    if (!rightmost)
+        return std::nullopt;
+    return rightmost->center();
+}
+
+WindowId Desktop::transientFor(WindowId window) const
+{
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x400006"
+    const Outcome owner
+        = xtool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_TRANSIENT_FOR")});
+    const int hash = owner.out.indexOf('#');
+    if (!owner.ok() || hash < 0)
+        return 0;
+    return owner.out.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
 }
 
 QImage Desktop::grab(const QRect &area) const
@@ -349,6 +469,30 @@ bool Desktop::click(QPoint at) const
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                     QStringLiteral("click"), QStringLiteral("1")})
         .ok();
+}
+
+bool Desktop::isModal(WindowId window) const
+{
+    const Outcome state
+        = xtool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    return state.ok() && state.out.contains("_NET_WM_STATE_MODAL");
+}
+
+bool Desktop::drag(QPoint from, QPoint to) const
+{
+    QStringList args = {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                        QStringLiteral("mousedown"), QStringLiteral("1"),       QStringLiteral("sleep"),
+                        QStringLiteral("0.2")};
+    // A few steps on the way: a window manager starts a move only once the pointer has gone
+    // some way with the button held.
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        args += {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("sleep"), QStringLiteral("0.1")};
+    }
+    args += {QStringLiteral("mouseup"), QStringLiteral("1")};
+    return xdotool(args).ok();
 }
 
 bool Desktop::focus(WindowId window) const

@@ -66,13 +66,19 @@ private:
     QString m_logFile;
 };
 
-// Xvfb on the first free display from :91 on, with no window manager. Only clients holding
-// its cookie get in, and it never resets between clients: what the first client found holds
-// for every later one.
+enum class WindowManager { None, Openbox };
+
+// The private screen's size.
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
+
+// Xvfb on the first free display from :91 on, bare or with a window manager. Only clients
+// holding its cookie get in, and it never resets between clients: what the first client found
+// holds for every later one.
 class VirtualScreen
 {
 public:
-    VirtualScreen();
+    explicit VirtualScreen(WindowManager manager = WindowManager::None);
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen &) = delete;
     VirtualScreen &operator=(const VirtualScreen &) = delete;
@@ -80,13 +86,18 @@ public:
     bool start(QString *why);
     bool running() const { return m_server.isRunning(); }
     QString display() const { return m_display; }
+    bool managed() const { return m_manager != WindowManager::None; }
     QProcessEnvironment environment() const; // ours, with DISPLAY and XAUTHORITY pointing here
     // The server's state and its output so far, to explain a client that cannot connect.
     QString report() const;
 
 private:
+    bool startWindowManager(QString *why);
+
+    WindowManager m_manager;
     QTemporaryDir m_folder; // the cookie file and the server's log
     Child m_server;
+    Child m_windowManager;
     QString m_display;
 };
 
@@ -101,20 +112,31 @@ public:
     std::vector<WindowId> visibleWindows(qint64 pid) const;
     std::optional<WindowId> findWindow(qint64 pid, const QString &name, Duration deadline) const;
     QString windowName(WindowId window) const;
-    QRect geometry(WindowId window) const; // outer position on the screen and size
+    QRect geometry(WindowId window) const; // the window itself on the screen, without a frame
+    // The window with the frame a window manager drew around it; the window itself without one.
+    QRect frameGeometry(WindowId window) const;
+    // The middle of the rightmost button on the frame's title bar: the close button.
+    std::optional<QPoint> closeButton(WindowId window) const;
+    // The window this one was opened for (its owner), or 0.
+    WindowId transientFor(WindowId window) const;
+    // Whether the window says it blocks input to the window it was opened for.
+    bool isModal(WindowId window) const;
     // The screen's pixels within `area` as they are shown, windows on top included.
     QImage grab(const QRect &area) const;
 
     bool movePointer(QPoint at) const;
     bool click(QPoint at) const; // moves there first, then left button down and up
+    // Left button down at `from`, through a few points on the way, up at `to`.
+    bool drag(QPoint from, QPoint to) const;
     bool focus(WindowId window) const;
-    bool key(const QString &keyName) const; // an X keysym name: F5, Escape, Return
+    bool key(const QString &keyName) const; // X keysym names, joined by '+': F5, Escape, alt+F4
     bool type(const QString &text) const;
 
     const QProcessEnvironment &environment() const { return m_env; }
 
 private:
     Outcome xdotool(const QStringList &args) const;
+    Outcome xtool(const QString &program, const QStringList &args) const;
     QProcessEnvironment m_env;
 };
 

@@ -214,9 +214,11 @@ struct GameRun
 class EndToEnd : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startScreen(WindowManager::None); }
+
+    static void startScreen(WindowManager manager)
     {
-        s_screen = new VirtualScreen;
+        s_screen = new VirtualScreen(manager);
         if (!s_screen->start(&s_screenError)) {
             delete s_screen;
             s_screen = nullptr;
@@ -247,7 +249,7 @@ public:
         if (!s_current || s_current->m_screenKept || !s_current->m_desktop)
             return;
         s_current->m_screenKept = true;
-        const QImage screen = s_current->m_desktop->grab(QRect(0, 0, 1280, 1024));
+        const QImage screen = s_current->m_desktop->grab(QRect(0, 0, ScreenWidth, ScreenHeight));
         const QString shot
             = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1.png").arg(s_current->m_testName));
         if (!screen.isNull() && screen.save(shot))
@@ -330,6 +332,12 @@ protected:
                                    run->log)) {
                 if (const auto window = m_desktop->findWindow(run->process.pid(), scoreCaption(0), 20s)) {
                     run->window = *window;
+                    // A window manager frames the window after it appears, and moves it into
+                    // the frame: where it is counts from then on.
+                    if (s_screen->managed())
+                        waitUntil(
+                            [&] { return m_desktop->frameGeometry(*window) != m_desktop->geometry(*window); },
+                            5s);
                     run->frame = m_desktop->geometry(*window);
                 }
             }
@@ -376,21 +384,63 @@ protected:
         return waitUntil([&] { return m_desktop->windowName(run.window) == caption; }, deadline);
     }
 
-    // The middle of the rightmost menu title: the last dark pixel on the menu bar's middle row.
-    QPoint lastMenuTitle(const GameRun &run) const
+    // The middles of the menu titles, left to right: runs of dark pixels along the menu bar's
+    // middle rows, the gaps between words being wider than those between letters.
+    std::vector<QPoint> menuTitles(const GameRun &run) const
     {
         const int barHeight = run.boardOnScreen().y() - run.frame.y();
         const QImage bar = m_desktop->grab(QRect(run.frame.topLeft(), QSize(run.frame.width(), barHeight)));
+        std::vector<QPoint> titles;
         if (bar.isNull())
-            return {};
+            return titles;
         const int row = barHeight / 2;
-        for (int x = bar.width() - 1; x >= 0; --x) {
+        auto dark = [&](int x) {
             for (int y = row - 3; y <= row + 3; ++y) {
                 if (qGray(bar.pixel(x, y)) < 96)
-                    return run.frame.topLeft() + QPoint(x - 2, row);
+                    return true;
             }
+            return false;
+        };
+        int first = -1, last = -1;
+        for (int x = 0; x <= bar.width(); ++x) {
+            const bool ink = x < bar.width() && dark(x);
+            if (ink && (first < 0 || x - last > 8)) {
+                if (first >= 0)
+                    titles.push_back(run.frame.topLeft() + QPoint((first + last) / 2, row));
+                first = x;
+            }
+            if (ink)
+                last = x;
         }
-        return {};
+        if (first >= 0)
+            titles.push_back(run.frame.topLeft() + QPoint((first + last) / 2, row));
+        return titles;
+    }
+
+    // Opens the menu whose title is the `index`th from the left and clicks its item `fromBottom`
+    // places from the bottom (0: the last item).
+    bool chooseMenuItem(const GameRun &run, std::size_t index, int fromBottom) const
+    {
+        const std::vector<QPoint> titles = menuTitles(run);
+        if (titles.size() <= index || !m_desktop->click(titles[index]))
+            return false;
+        // The menu is a window of its own, right under its title.
+        std::optional<QRect> menu;
+        waitUntil(
+            [&] {
+                for (WindowId window : m_desktop->visibleWindows(run.process.pid())) {
+                    const QRect shape = m_desktop->geometry(window);
+                    if (window != run.window && shape.top() > titles[index].y()
+                        && shape.top() < titles[index].y() + 40 && shape.left() <= titles[index].x())
+                        menu = shape;
+                }
+                return menu.has_value();
+            },
+            5s);
+        if (!menu)
+            return false;
+        // Items are about 20 pixels high at the default font; aim at the middle of one.
+        return m_desktop->click(QPoint(menu->center().x(), menu->bottom() - 12 - 22 * fromBottom));
     }
 
     // The end of a game whose score enters an empty leader table at the top: the name window
@@ -402,13 +452,15 @@ protected:
         // No leader file yet, so any score enters at the top: the name window opens.
         const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
         ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
-        // No window manager adds a frame here, so the window is its client area: 202 by 260,
-        // centred on the 1280 by 1024 screen.
-        const QRect leaderFrame = m_desktop->geometry(*leader);
-        EXPECT_EQ(leaderFrame.size(), QSize(202, 260));
-        EXPECT_LE((leaderFrame.topLeft() - QPoint(539, 382)).manhattanLength(), 2)
-            << "at " << leaderFrame.x() << "," << leaderFrame.y();
-        ASSERT_TRUE(m_desktop->focus(*leader));
+        // 202 by 260 inside, centred on the screen with its frame, over the game's window.
+        EXPECT_EQ(m_desktop->geometry(*leader).size(), QSize(202, 260));
+        EXPECT_TRUE(standsAsModalOver(*leader, game.window));
+        // A window manager hands the keyboard to the new window, and the game to the name box in
+        // it: the name is typed at once. With none, nobody hands out the keyboard; we do what a
+        // click would.
+        if (!s_screen->managed()) {
+            ASSERT_TRUE(m_desktop->focus(*leader));
+        }
         ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
         ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
         EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
@@ -445,6 +497,22 @@ protected:
         EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
                                              << board.text().toStdString() << "shown:\n"
                                              << shot.text().toStdString();
+    }
+
+    // A modal window of the game: centred on the screen, frame included, and, where a window
+    // manager keeps windows apart, owned by and blocking `owner`.
+    ::testing::AssertionResult standsAsModalOver(WindowId window, WindowId owner) const
+    {
+        const QRect frame = m_desktop->frameGeometry(window);
+        const QPoint offCentre = frame.center() - QRect(0, 0, ScreenWidth, ScreenHeight).center();
+        if (std::abs(offCentre.x()) > 1 || std::abs(offCentre.y()) > 1)
+            return ::testing::AssertionFailure()
+                << "'" << m_desktop->windowName(window).toStdString() << "' is not centred: its frame is at "
+                << frame.x() << "," << frame.y() << ", " << frame.width() << "x" << frame.height();
+        if (s_screen->managed() && (m_desktop->transientFor(window) != owner || !m_desktop->isModal(window)))
+            return ::testing::AssertionFailure()
+                << "'" << m_desktop->windowName(window).toStdString() << "' is not modal over its owner";
+        return ::testing::AssertionSuccess();
     }
 
     std::optional<int> quit(GameRun &run) const
@@ -574,21 +642,7 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
 
     // The About box from the "?" menu, closed by a click. With no window manager about, the
     // game itself must hand the keyboard back to the main window: Esc then works at once.
-    const QPoint helpMenu = lastMenuTitle(game);
-    ASSERT_FALSE(helpMenu.isNull()) << "no menu titles found in the menu bar";
-    ASSERT_TRUE(m_desktop->click(helpMenu));
-    std::optional<WindowId> popup;
-    waitUntil(
-        [&] {
-            for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
-                if (window != game.window)
-                    popup = window;
-            }
-            return popup.has_value();
-        },
-        5s);
-    ASSERT_TRUE(popup) << "the menu did not open";
-    ASSERT_TRUE(m_desktop->click(m_desktop->geometry(*popup).center()));
+    ASSERT_TRUE(chooseMenuItem(game, 2, 0)) << "the \"?\" menu did not open";
     const auto about = m_desktop->findWindow(game.process.pid(), QStringLiteral("О программе"), 10s);
     ASSERT_TRUE(about) << "no About box";
     ASSERT_TRUE(m_desktop->click(m_desktop->geometry(*about).center()));
@@ -784,6 +838,236 @@ TEST_F(EndToEnd, AWholeGameWithKeysAloneEntersTheLeaderTable)
     const int last = board.at(at.col, at.row);
     EXPECT_EQ(unmarked.pixel(2, 2) & RGB_MASK, palette.fill[last] & RGB_MASK)
         << "the mark stays after the game";
+    EXPECT_EQ(quit(game), std::optional<int>(0));
+}
+
+// The game under a window manager (openbox), as players run it: the manager frames the windows,
+// gives the keyboard to a new window, moves a window at a drag on its title bar and closes it
+// from the title bar's button.
+class EndToEndUnderWindowManager : public EndToEnd
+{
+protected:
+    static void SetUpTestSuite() { startScreen(WindowManager::Openbox); }
+
+    // The position "Grimzy.ini" holds in "[Позиция]".
+    static QPoint storedPosition(const QString &folder)
+    {
+        QPoint at(-9999, -9999);
+        for (const std::string &line :
+             iniLines(readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini"))))) {
+            if (line.rfind("X=", 0) == 0)
+                at.setX(std::stoi(line.substr(2)));
+            else if (line.rfind("Y=", 0) == 0)
+                at.setY(std::stoi(line.substr(2)));
+        }
+        return at;
+    }
+
+    // A settings file as the game writes it, with animation off so that whole games go fast.
+    static QByteArray quickSettings(QPoint at)
+    {
+        QByteArray bytes;
+        for (const std::string &line : settingsLines(false, false, true, at, Palette::defaults()))
+            bytes += toCp1251(QString::fromStdString(line)) + "\r\n";
+        return bytes;
+    }
+
+    // The board of a game just started, read off the screen.
+    Grid startingBoard(const GameRun &game) const
+    {
+        const BoardShot shot = waitForShot(game, Palette::defaults(), [](const BoardShot &s) {
+            return s.count(Look::Raised) == Cols * Rows;
+        });
+        EXPECT_EQ(shot.count(Look::Raised), Cols * Rows) << shot.text().toStdString();
+        return shot.grid();
+    }
+
+    // Clicks the first group left on `board` until none is left; `board` and `score` follow.
+    void playToTheEnd(const GameRun &game, Grid &board, int &score) const
+    {
+        for (std::vector<Group> groups = groupsOfTwoOrMore(board); !groups.empty();
+             groups = groupsOfTwoOrMore(board)) {
+            const Group &group = groups.front();
+            // Off the board first: a second click where the last one was, with no move between,
+            // plays nothing, since the group under the pointer is found when the pointer moves.
+            ASSERT_TRUE(m_desktop->movePointer({0, 0}));
+            ASSERT_TRUE(m_desktop->click(game.centre(group.front())));
+            score += static_cast<int>(group.size() * group.size());
+            ASSERT_TRUE(waitForCaption(game, scoreCaption(score)))
+                << "the caption is '" << m_desktop->windowName(game.window).toStdString()
+                << "' after a click on " << group.front().col << "," << group.front().row << " of\n"
+                << board.text().toStdString() << "shown:\n"
+                << shoot(game, Palette::defaults()).text().toStdString();
+            board = removeAndSettle(board, group);
+        }
+    }
+};
+
+TEST_F(EndToEndUnderWindowManager, TheWindowComesBackWhereItsFrameStood)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    // The frame's corner is the position, both ways: starting and quitting again and again
+    // leaves the window where it was, at 240,110 with no settings file at first.
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE("start " + std::to_string(round));
+        GameRun &game = launch(folder);
+        ASSERT_NE(game.window, 0u);
+        EXPECT_EQ(m_desktop->frameGeometry(game.window).topLeft(), QPoint(240, 110));
+        EXPECT_NE(m_desktop->frameGeometry(game.window), game.frame) << "openbox drew no frame";
+        ASSERT_EQ(quit(game), std::optional<int>(0));
+        EXPECT_EQ(storedPosition(folder), QPoint(240, 110));
+    }
+
+    // Dragged by its title bar, the window is saved where its frame went and comes back there.
+    {
+        GameRun &game = launch(folder);
+        ASSERT_NE(game.window, 0u);
+        const QRect frame = m_desktop->frameGeometry(game.window);
+        const QPoint titleBar(frame.center().x(), (frame.top() + game.frame.top()) / 2);
+        const QPoint moved = frame.topLeft() + QPoint(150, 170);
+        ASSERT_TRUE(m_desktop->drag(titleBar, titleBar + QPoint(150, 170)));
+        EXPECT_TRUE(waitUntil([&] { return m_desktop->frameGeometry(game.window).topLeft() == moved; }, 5s))
+            << "the window manager did not move the window: its frame is at "
+            << m_desktop->frameGeometry(game.window).x() << "," << m_desktop->frameGeometry(game.window).y();
+        ASSERT_EQ(quit(game), std::optional<int>(0));
+        EXPECT_EQ(storedPosition(folder), moved);
+        GameRun &again = launch(folder);
+        ASSERT_NE(again.window, 0u);
+        EXPECT_EQ(m_desktop->frameGeometry(again.window).topLeft(), moved);
+        ASSERT_EQ(quit(again), std::optional<int>(0));
+        EXPECT_EQ(storedPosition(folder), moved);
+    }
+
+    // A file without the position puts the frame in the screen's corner, and keeps it there.
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    ASSERT_TRUE(writeFile(iniPath, toCp1251(QStringLiteral("[Настройка]\r\nЗвук=0\r\n"))));
+    GameRun &corner = launch(folder);
+    ASSERT_NE(corner.window, 0u);
+    EXPECT_EQ(m_desktop->frameGeometry(corner.window).topLeft(), QPoint(0, 0));
+    ASSERT_EQ(quit(corner), std::optional<int>(0));
+    EXPECT_EQ(storedPosition(folder), QPoint(0, 0));
+}
+
+TEST_F(EndToEndUnderWindowManager, TheCloseButtonSavesAndAFailedSaveKeepsTheWindowOpen)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    // A folder where the settings file belongs: nothing to read at start, nothing can be saved.
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    ASSERT_TRUE(QDir().mkdir(iniPath));
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u);
+    const std::optional<QPoint> close = m_desktop->closeButton(game.window);
+    ASSERT_TRUE(close) << "no buttons on the window's title bar";
+
+    // The save fails: the error box comes up over the game, which stays open.
+    ASSERT_TRUE(m_desktop->click(*close));
+    const auto error = m_desktop->findWindow(game.process.pid(), QStringLiteral("Гримзы"), 10s);
+    ASSERT_TRUE(error) << "no error box";
+    EXPECT_TRUE(standsAsModalOver(*error, game.window));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitUntil([&] { return m_desktop->visibleWindows(game.process.pid()).size() == 1; }, 5s))
+        << "the error box stays open";
+    EXPECT_TRUE(game.process.isRunning()) << "the game ended although its settings were not saved";
+    EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(0));
+
+    // Once the way is clear, the same button saves the settings and ends the game.
+    ASSERT_TRUE(QDir().rmdir(iniPath));
+    ASSERT_TRUE(m_desktop->click(*close));
+    EXPECT_EQ(game.process.waitForExit(15s), std::optional<int>(0));
+    EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(true, false, true, {240, 110}, Palette::defaults()));
+}
+
+TEST_F(EndToEndUnderWindowManager, DialogsStandCentredOverTheGameAndTheNameIsTypedAtOnce)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")), quickSettings({100, 60})));
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u);
+    const std::size_t visibleAlone = m_desktop->visibleWindows(game.process.pid()).size();
+    auto closed = [&] {
+        return waitUntil([&] { return m_desktop->visibleWindows(game.process.pid()).size() == visibleAlone; },
+                         5s);
+    };
+
+    // The About box, from the "?" menu; a click closes it.
+    ASSERT_TRUE(chooseMenuItem(game, 2, 0)) << "the \"?\" menu did not open";
+    const auto about = m_desktop->findWindow(game.process.pid(), QStringLiteral("О программе"), 10s);
+    ASSERT_TRUE(about) << "no About box";
+    EXPECT_TRUE(standsAsModalOver(*about, game.window));
+    ASSERT_TRUE(m_desktop->click(m_desktop->geometry(*about).center()));
+    EXPECT_TRUE(closed()) << "the About box stays open";
+
+    // The colour dialog, from the last item of "Настройка", and the picker it opens for a
+    // swatch, over the dialog; Esc cancels the picker and "Отмена" the dialog.
+    ASSERT_TRUE(chooseMenuItem(game, 1, 0)) << "the \"Настройка\" menu did not open";
+    const auto colours = m_desktop->findWindow(game.process.pid(), QStringLiteral("Установка цветов"), 10s);
+    ASSERT_TRUE(colours) << "no colour dialog";
+    EXPECT_TRUE(standsAsModalOver(*colours, game.window));
+    const QRect dialog = m_desktop->geometry(*colours);
+    ASSERT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(100, 50))); // the first cube colour's row
+    std::optional<WindowId> picker;
+    waitUntil(
+        [&] {
+            for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
+                if (window != game.window && window != *colours && !m_desktop->windowName(window).isEmpty())
+                    picker = window;
+            }
+            return picker.has_value();
+        },
+        10s);
+    ASSERT_TRUE(picker) << "no colour picker";
+    EXPECT_EQ(m_desktop->transientFor(*picker), *colours) << "the picker does not belong to the dialog";
+    EXPECT_TRUE(m_desktop->isModal(*picker));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto windows = m_desktop->visibleWindows(game.process.pid());
+            return std::find(windows.begin(), windows.end(), *picker) == windows.end();
+        },
+        5s))
+        << "Esc did not close the picker";
+    ASSERT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(151, 248))); // "Отмена"
+    EXPECT_TRUE(closed()) << "the colour dialog stays open";
+
+    // A whole game by clicks, to the leader table, where the window manager hands the keyboard
+    // to the name box without a click.
+    Grid board = startingBoard(game);
+    int score = 0;
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd(game, board, score));
+    ASSERT_NO_FATAL_FAILURE(enterTheLeaderTable(game, Palette::defaults(), board, score,
+                                                QDir(folder).filePath(QStringLiteral("Record.dat")),
+                                                QStringLiteral("Сосед")));
+    EXPECT_EQ(quit(game), std::optional<int>(0));
+}
+
+TEST_F(EndToEndUnderWindowManager, TheGameOverMessageStandsCentredOverTheGame)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")), quickSettings({300, 200})));
+    // Ten scores no game can reach (360000 at the most): the table takes none.
+    QByteArray entry = QByteArray("\x05", 1) + toCp1251(QStringLiteral("Лидер")) + QByteArray(18, '\0');
+    for (const int shift : {0, 8, 16, 24})
+        entry += static_cast<char>((400000 >> shift) & 0xFF);
+    const QString recordPath = QDir(folder).filePath(QStringLiteral("Record.dat"));
+    ASSERT_TRUE(writeFile(recordPath, entry.repeated(10)));
+
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u);
+    Grid board = startingBoard(game);
+    int score = 0;
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd(game, board, score));
+
+    const auto message = m_desktop->findWindow(game.process.pid(), QStringLiteral("Гримзы"), 10s);
+    ASSERT_TRUE(message) << "no game-over message";
+    EXPECT_TRUE(standsAsModalOver(*message, game.window));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitUntil([&] { return m_desktop->visibleWindows(game.process.pid()).size() == 1; }, 5s))
+        << "the message stays open";
+    EXPECT_EQ(readFile(recordPath), entry.repeated(10));
     EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
