@@ -872,13 +872,15 @@ protected:
         return bytes;
     }
 
-    // The board of a game just started, read off the screen.
+    // The board of a game just started, read off the screen. A group may show pressed where the
+    // pointer passed over the board.
     Grid startingBoard(const GameRun &game) const
     {
-        const BoardShot shot = waitForShot(game, Palette::defaults(), [](const BoardShot &s) {
-            return s.count(Look::Raised) == Cols * Rows;
-        });
-        EXPECT_EQ(shot.count(Look::Raised), Cols * Rows) << shot.text().toStdString();
+        auto full = [](const BoardShot &s) {
+            return s.count(Look::Raised) + s.count(Look::Pressed) == Cols * Rows;
+        };
+        const BoardShot shot = waitForShot(game, Palette::defaults(), full);
+        EXPECT_TRUE(full(shot)) << shot.text().toStdString();
         return shot.grid();
     }
 
@@ -992,13 +994,15 @@ TEST_F(EndToEndUnderWindowManager, DialogsStandCentredOverTheGameAndTheNameIsTyp
                          5s);
     };
 
-    // The About box, from the "?" menu; a click closes it.
+    // The About box, from the "?" menu. It has no close button, but the window manager's close
+    // keystroke (Alt+F4) closes it as its own click would.
     ASSERT_TRUE(chooseMenuItem(game, 2, 0)) << "the \"?\" menu did not open";
     const auto about = m_desktop->findWindow(game.process.pid(), QStringLiteral("О программе"), 10s);
     ASSERT_TRUE(about) << "no About box";
     EXPECT_TRUE(standsAsModalOver(*about, game.window));
-    ASSERT_TRUE(m_desktop->click(m_desktop->geometry(*about).center()));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("alt+F4")));
     EXPECT_TRUE(closed()) << "the About box stays open";
+    EXPECT_TRUE(game.process.isRunning());
 
     // The colour dialog, from the last item of "Настройка", and the picker it opens for a
     // swatch, over the dialog; Esc cancels the picker and "Отмена" the dialog.
