@@ -5,17 +5,30 @@ set -euo pipefail
 
 GRIMZY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# packages SECTION...: the names listed under those sections of packages.txt, each once.
+packages() {
+    awk -v want=" $* " '
+        { sub(/#.*/, ""); gsub(/[ \t]+/, " "); sub(/^ /, ""); sub(/ $/, "") }
+        /^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+        NF && section == "" { print "packages.txt: " $1 " stands before any [section]" > "/dev/stderr"; exit 1 }
+        NF && index(want, " " section " ") { for (i = 1; i <= NF; i++) if (!seen[$i]++) print $i }
+    ' "$GRIMZY_ROOT/packages.txt"
+}
+
+# missing_packages SECTION...: those of the packages that are not installed.
 missing_packages() {
     local pkg
-    grep -v '^\s*#' "$GRIMZY_ROOT/packages.txt" | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' |
+    packages "$@" |
         while read -r pkg; do
             dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || echo "$pkg"
         done
 }
 
+# ensure_packages SECTION...: installs what is missing of those sections as root; otherwise
+# prints the apt-get line and stops.
 ensure_packages() {
     local missing
-    missing=$(missing_packages | tr '\n' ' ')
+    missing=$(missing_packages "$@" | tr '\n' ' ')
     [ -z "${missing// /}" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Missing Debian packages. Run this once as root (or with sudo), then start again:" >&2
