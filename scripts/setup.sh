@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shared set-up of ./run and ./test: install missing Debian packages, configure and build.
-# Sourced, not run: defines ensure_packages and build_tree.
+# Sourced, not run: defines ensure_packages, configured, configure and build_tree.
 set -euo pipefail
 
 GRIMZY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,13 +42,30 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends $missing
 }
 
-# build_tree DIR BUILD_TYPE [extra cmake args...]
-build_tree() {
+# configured DIR [-DNAME=VALUE...]: DIR has a build file and its cache holds every setting given.
+configured() {
+    local dir="$GRIMZY_ROOT/$1" setting name
+    shift
+    # build.ninja, not the cache: a configure that failed half-way leaves a cache but no build file.
+    [ -f "$dir/build.ninja" ] || return 1
+    for setting in "$@"; do
+        setting=${setting#-D}
+        name=${setting%%=*}
+        sed -n "s/^$name:[A-Z]*=//p" "$dir/CMakeCache.txt" | grep -qxF -- "${setting#*=}" || return 1
+    done
+}
+
+# configure DIR BUILD_TYPE [cmake args...]
+configure() {
     local dir=$1 type=$2
     shift 2
-    # build.ninja, not the cache: a configure that failed half-way leaves a cache but no build file.
-    if [ ! -f "$GRIMZY_ROOT/$dir/build.ninja" ]; then
-        cmake -S "$GRIMZY_ROOT" -B "$GRIMZY_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
-    fi
-    cmake --build "$GRIMZY_ROOT/$dir" -j"$(nproc)"
+    cmake -S "$GRIMZY_ROOT" -B "$GRIMZY_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+}
+
+# build_tree DIR BUILD_TYPE [-DNAME=VALUE...]
+# Configures DIR unless it is configured with those settings already (so ./test turns the tests on
+# in a tree ./run made), then builds everything in it.
+build_tree() {
+    configured "$1" "${@:3}" || configure "$@"
+    cmake --build "$GRIMZY_ROOT/$1" -j"$(nproc)"
 }
