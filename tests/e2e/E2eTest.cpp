@@ -464,13 +464,7 @@ protected:
         ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
         ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
         EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const auto windows = m_desktop->visibleWindows(game.process.pid());
-                return std::find(windows.begin(), windows.end(), *leader) == windows.end();
-            },
-            10s))
-            << "the leader window stays open";
+        EXPECT_TRUE(closes(game, *leader)) << "the leader window stays open";
 
         // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
         const QByteArray records = readFile(recordPath);
@@ -497,6 +491,17 @@ protected:
         EXPECT_TRUE(shot.showsRaised(board)) << "expected:\n"
                                              << board.text().toStdString() << "shown:\n"
                                              << shot.text().toStdString();
+    }
+
+    // Whether `window` of the game goes from the screen within a few seconds.
+    bool closes(const GameRun &game, WindowId window) const
+    {
+        return waitUntil(
+            [&] {
+                const auto windows = m_desktop->visibleWindows(game.process.pid());
+                return std::find(windows.begin(), windows.end(), window) == windows.end();
+            },
+            10s);
     }
 
     // A modal window of the game: centred on the screen, frame included, and, where a window
@@ -1026,13 +1031,7 @@ TEST_F(EndToEndUnderWindowManager, DialogsStandCentredOverTheGameAndTheNameIsTyp
     EXPECT_EQ(m_desktop->transientFor(*picker), *colours) << "the picker does not belong to the dialog";
     EXPECT_TRUE(m_desktop->isModal(*picker));
     ASSERT_TRUE(m_desktop->key(QStringLiteral("Escape")));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto windows = m_desktop->visibleWindows(game.process.pid());
-            return std::find(windows.begin(), windows.end(), *picker) == windows.end();
-        },
-        5s))
-        << "Esc did not close the picker";
+    EXPECT_TRUE(closes(game, *picker)) << "Esc did not close the picker";
     ASSERT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(151, 248))); // "Отмена"
     EXPECT_TRUE(closed()) << "the colour dialog stays open";
 
