@@ -127,6 +127,8 @@ QStringList readSettings(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("(no file)")};
     QStringDecoder decode("windows-1251");
+    if (!decode.isValid())
+        return {QStringLiteral("(this Qt reads no windows-1251)")};
     const QString text = decode(file.readAll());
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -263,23 +265,22 @@ public:
     // The window's client area on XWayland's root.
     QRect area(WindowId window) const
     {
-        const Outcome info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)},
-                                     m_env, 10s);
-        static const QRegularExpression field(QStringLiteral("^\\s*(Absolute upper-left X|Absolute upper-left "
-                                                             "Y|Width|Height):\\s*(-?\\d+)"),
-                                              QRegularExpression::MultilineOption);
+        const Outcome info = runTool(QStringLiteral("xwininfo"),
+                                     {QStringLiteral("-id"), QString::number(window)}, m_env, 10s);
         QRect area(0, 0, -1, -1);
-        for (auto it = field.globalMatch(QString::fromUtf8(info.out)); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            const int value = match.captured(2).toInt();
-            const QString key = match.captured(1);
-            if (key.endsWith(QLatin1Char('X')))
+        for (const QByteArray &line : info.out.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray key = line.left(colon).trimmed();
+            const int value = line.mid(colon + 1).trimmed().toInt();
+            if (key == "Absolute upper-left X")
                 area.moveLeft(value);
-            else if (key.endsWith(QLatin1Char('Y')))
+            else if (key == "Absolute upper-left Y")
                 area.moveTop(value);
-            else if (key == QStringLiteral("Width"))
+            else if (key == "Width")
                 area.setWidth(value);
-            else
+            else if (key == "Height")
                 area.setHeight(value);
         }
         return area;
@@ -287,10 +288,11 @@ public:
 
     QImage grab(WindowId window) const
     {
-        const Outcome shot = runTool(QStringLiteral("import"),
-                                     {QStringLiteral("-silent"), QStringLiteral("-window"), QString::number(window),
-                                      QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")},
-                                     m_env, 20s);
+        const Outcome shot
+            = runTool(QStringLiteral("import"),
+                      {QStringLiteral("-silent"), QStringLiteral("-window"), QString::number(window),
+                       QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")},
+                      m_env, 20s);
         return shot.ok() ? QImage::fromData(shot.out, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
     }
 
@@ -319,7 +321,10 @@ public:
     }
 
 private:
-    Outcome xdotool(const QStringList &args) const { return runTool(QStringLiteral("xdotool"), args, m_env, 10s); }
+    Outcome xdotool(const QStringList &args) const
+    {
+        return runTool(QStringLiteral("xdotool"), args, m_env, 10s);
+    }
     QProcessEnvironment m_env;
 };
 
@@ -337,7 +342,8 @@ class WaylandSession : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(g_gamePath).isExecutable()) << "no game at '" << g_gamePath.toStdString() << "'";
+        ASSERT_TRUE(QFileInfo(g_gamePath).isExecutable())
+            << "no game at '" << g_gamePath.toStdString() << "'";
         ASSERT_TRUE(m_scratch.isValid());
     }
 
@@ -346,9 +352,11 @@ protected:
         if (HasFailure()) {
             for (const auto &run : m_runs) {
                 const QByteArray log = run->output();
-                std::cout << "game output (" << run->process.state().toStdString() << "), protocol trace aside:\n"
+                std::cout << "game output (" << run->process.state().toStdString()
+                          << "), protocol trace aside:\n"
                           << ownWords(log).join(QLatin1Char('\n')).toStdString() << "\nthe trace's end:\n"
-                          << traceTail(log).toStdString() << "\nwhole log: " << run->log.toStdString() << '\n';
+                          << traceTail(log).toStdString() << "\nwhole log: " << run->log.toStdString()
+                          << '\n';
             }
             if (m_weston)
                 std::cout << m_weston->report().toStdString() << '\n';
@@ -357,8 +365,9 @@ protected:
             if (m_desktop) {
                 const QString shot = QDir::current().absoluteFilePath(
                     QStringLiteral("wayland-%1.png")
-                        .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                                 .replace(QLatin1Char('/'), QLatin1Char('-'))));
+                        .arg(
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                .replace(QLatin1Char('/'), QLatin1Char('-'))));
                 if (m_desktop->grab(QRect(0, 0, 1280, 1024)).save(shot))
                     std::cout << "weston's screen at the end: " << shot.toStdString() << '\n';
             }
@@ -392,7 +401,8 @@ protected:
     QString makeGameFolder()
     {
         const QString folder = m_scratch.filePath(QStringLiteral("game%1").arg(++m_folderCount));
-        if (!QDir().mkpath(folder) || !QFile::copy(g_gamePath, QDir(folder).filePath(QStringLiteral("grimzy"))))
+        if (!QDir().mkpath(folder)
+            || !QFile::copy(g_gamePath, QDir(folder).filePath(QStringLiteral("grimzy"))))
             return {};
         for (const QString &companion : g_companionPaths) {
             if (!QFile::copy(companion, QDir(folder).filePath(QFileInfo(companion).fileName())))
@@ -411,7 +421,8 @@ protected:
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         auto run = std::make_unique<GameRun>();
         run->log = m_scratch.filePath(QStringLiteral("game-%1.log").arg(m_runs.size() + 1));
-        EXPECT_TRUE(run->process.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder, run->log))
+        EXPECT_TRUE(
+            run->process.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder, run->log))
             << "the game cannot be started";
         m_runs.push_back(std::move(run));
         return *m_runs.back();
@@ -593,7 +604,8 @@ TEST_P(WaylandOnly, GamePlaysAndKeepsThePositionItRead)
     }
     // The pointer waits in a corner the window does not cover, so nothing is hovered yet.
     ASSERT_TRUE(m_desktop->movePointer({0, 0}));
-    ASSERT_FALSE(m_weston->session().contains(QStringLiteral("DISPLAY"))) << "the game would find an X server";
+    ASSERT_FALSE(m_weston->session().contains(QStringLiteral("DISPLAY")))
+        << "the game would find an X server";
     GameRun &game = launch(folder);
     ASSERT_TRUE(waitForWaylandTitle(game, scoreCaption(0), 20s))
         << "no Wayland window captioned '" << scoreCaption(0).toStdString() << "'";
@@ -601,7 +613,8 @@ TEST_P(WaylandOnly, GamePlaysAndKeepsThePositionItRead)
     const Palette palette = Palette::defaults();
     const QRect screen(0, 0, 1280, 1024);
     std::optional<QPoint> board;
-    waitUntil([&] { return (board = findFullBoard(m_desktop->grab(screen), palette)).has_value(); }, 10s, 100ms);
+    waitUntil([&] { return (board = findFullBoard(m_desktop->grab(screen), palette)).has_value(); }, 10s,
+              100ms);
     ASSERT_TRUE(board) << "no full board of raised cubes on weston's screen";
     const Grid start = BoardShot(m_desktop->grab(screen), *board, palette).grid();
     const Group group = largestGroup(start);
@@ -615,8 +628,9 @@ TEST_P(WaylandOnly, GamePlaysAndKeepsThePositionItRead)
     ASSERT_TRUE(m_desktop->movePointer({0, 0}));
     const Grid settled = removeAndSettle(start, group);
     BoardShot shot;
-    waitUntil([&] { return (shot = BoardShot(m_desktop->grab(screen), *board, palette)).showsRaised(settled); }, 15s,
-              100ms);
+    waitUntil(
+        [&] { return (shot = BoardShot(m_desktop->grab(screen), *board, palette)).showsRaised(settled); },
+        15s, 100ms);
     EXPECT_TRUE(shot.showsRaised(settled)) << "expected:\n"
                                            << settled.text().toStdString() << "shown:\n"
                                            << shot.text().toStdString();

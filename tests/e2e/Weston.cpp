@@ -12,7 +12,8 @@ const QString SocketName = QStringLiteral("wayland-grimzy");
 
 QString shellModule(Weston::Shell shell)
 {
-    return shell == Weston::Shell::Kiosk ? QStringLiteral("kiosk-shell.so") : QStringLiteral("desktop-shell.so");
+    return shell == Weston::Shell::Kiosk ? QStringLiteral("kiosk-shell.so")
+                                         : QStringLiteral("desktop-shell.so");
 }
 
 // Variables through which a program would find some other desktop than ours.
@@ -26,7 +27,7 @@ QProcessEnvironment withoutDesktop(QProcessEnvironment env)
 
 } // namespace
 
-Weston::Weston(const Setup &setup) : m_setup(setup) {}
+Weston::Weston(const Setup &setup) : m_setup(setup) { }
 
 Weston::~Weston()
 {
@@ -90,7 +91,8 @@ bool Weston::start(QString *why)
     if (up && m_server.isRunning())
         return true;
     *why = QStringLiteral("weston did not come up (%1)\n%2")
-               .arg(m_server.isRunning() ? QStringLiteral("no socket within 20 s") : QStringLiteral("it ended"),
+               .arg(m_server.isRunning() ? QStringLiteral("no socket within 20 s")
+                                         : QStringLiteral("it ended"),
                     report());
     m_server.stop();
     return false;
