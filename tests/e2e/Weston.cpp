@@ -90,10 +90,10 @@ bool Weston::start(QString *why)
         20s, 50ms);
     if (up && m_server.isRunning())
         return true;
-    *why = QStringLiteral("weston did not come up (%1)\n%2")
-               .arg(m_server.isRunning() ? QStringLiteral("no socket within 20 s")
-                                         : QStringLiteral("it ended"),
-                    report());
+    *why
+        = QStringLiteral("weston did not come up: %1")
+              .arg(m_server.isRunning() ? QStringLiteral("no socket, or no XWayland display, within 20 s")
+                                        : QStringLiteral("it ended (") + m_server.state() + QLatin1Char(')'));
     m_server.stop();
     return false;
 }
