@@ -291,7 +291,9 @@ QProcessEnvironment VirtualScreen::environment() const
     return env;
 }
 
-Desktop::Desktop(const VirtualScreen &screen) : m_env(screen.environment())
+Desktop::Desktop(const VirtualScreen &screen) : Desktop(screen.environment()) { }
+
+Desktop::Desktop(QProcessEnvironment env) : m_env(std::move(env))
 {
     // xdotool reads the text to type in the locale's encoding: Cyrillic needs UTF-8 whatever
     // locale the test itself was started in.
@@ -457,6 +459,14 @@ QImage Desktop::grab(const QRect &area) const
     if (image.size() != area.size())
         return QImage();
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Desktop::grabWindow(WindowId window) const
+{
+    const Outcome shot = xtool(QStringLiteral("import"),
+                               {QStringLiteral("-silent"), QStringLiteral("-window"), QString::number(window),
+                                QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
+    return shot.ok() ? QImage::fromData(shot.out, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 bool Desktop::movePointer(QPoint at) const

@@ -108,6 +108,8 @@ class Desktop
 {
 public:
     explicit Desktop(const VirtualScreen &screen);
+    // Any X display the environment names (DISPLAY, XAUTHORITY), such as a compositor's XWayland.
+    explicit Desktop(QProcessEnvironment env);
 
     std::vector<WindowId> visibleWindows(qint64 pid) const;
     std::optional<WindowId> findWindow(qint64 pid, const QString &name, Duration deadline) const;
@@ -123,6 +125,8 @@ public:
     bool isModal(WindowId window) const;
     // The screen's pixels within `area` as they are shown, windows on top included.
     QImage grab(const QRect &area) const;
+    // The window's own pixels, where the screen has no picture of its own (a rootless XWayland).
+    QImage grabWindow(WindowId window) const;
 
     bool movePointer(QPoint at) const;
     bool click(QPoint at) const; // moves there first, then left button down and up

@@ -213,120 +213,16 @@ std::optional<QPoint> findFullBoard(const QImage &screen, const Palette &palette
 
 // ---- XWayland's display, driven through X as any X server is ----
 
-// xdotool for names and input (XTEST), xwininfo for where a window is (xdotool's own geometry
-// counts a reparented window's offset twice under weston's window manager), and import for a
-// window's own pixels: a rootless XWayland has no root window picture to crop.
-class XWaylandScreen
+// XWayland's own display, driven like any X display. Its screen is rootless, so pictures are
+// taken of a window's own pixels.
+Desktop xwaylandDesktop(const QString &display)
 {
-public:
-    explicit XWaylandScreen(const QString &display) : m_env(QProcessEnvironment::systemEnvironment())
-    {
-        m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        m_env.remove(QStringLiteral("XAUTHORITY"));
-        m_env.insert(QStringLiteral("DISPLAY"), display);
-        m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    }
-
-    std::vector<WindowId> windowsOf(qint64 pid) const
-    {
-        std::vector<WindowId> windows;
-        const Outcome found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--pid"), QString::number(pid)});
-        for (const QByteArray &line : found.out.split('\n')) {
-            bool isNumber = false;
-            const WindowId id = line.trimmed().toULongLong(&isNumber);
-            if (isNumber)
-                windows.push_back(id);
-        }
-        return windows;
-    }
-
-    QString name(WindowId window) const
-    {
-        const Outcome named = xdotool({QStringLiteral("getwindowname"), QString::number(window)});
-        return named.ok() ? QString::fromUtf8(named.out.trimmed()) : QString();
-    }
-
-    std::optional<WindowId> findWindow(qint64 pid, const QString &caption, Duration deadline) const
-    {
-        std::optional<WindowId> result;
-        waitUntil(
-            [&] {
-                for (const WindowId window : windowsOf(pid)) {
-                    if (name(window) == caption)
-                        result = window;
-                }
-                return result.has_value();
-            },
-            deadline, 100ms);
-        return result;
-    }
-
-    // The window's client area on XWayland's root.
-    QRect area(WindowId window) const
-    {
-        const Outcome info = runTool(QStringLiteral("xwininfo"),
-                                     {QStringLiteral("-id"), QString::number(window)}, m_env, 10s);
-        QRect area(0, 0, -1, -1);
-        for (const QByteArray &line : info.out.split('\n')) {
-            const int colon = line.indexOf(':');
-            if (colon < 0)
-                continue;
-            const QByteArray key = line.left(colon).trimmed();
-            const int value = line.mid(colon + 1).trimmed().toInt();
-            if (key == "Absolute upper-left X")
-                area.moveLeft(value);
-            else if (key == "Absolute upper-left Y")
-                area.moveTop(value);
-            else if (key == "Width")
-                area.setWidth(value);
-            else if (key == "Height")
-                area.setHeight(value);
-        }
-        return area;
-    }
-
-    QImage grab(WindowId window) const
-    {
-        const Outcome shot
-            = runTool(QStringLiteral("import"),
-                      {QStringLiteral("-silent"), QStringLiteral("-window"), QString::number(window),
-                       QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")},
-                      m_env, 20s);
-        return shot.ok() ? QImage::fromData(shot.out, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
-    }
-
-    bool movePointer(QPoint at) const
-    {
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}).ok();
-    }
-
-    bool click(QPoint at) const
-    {
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                        QStringLiteral("click"), QStringLiteral("1")})
-            .ok();
-    }
-
-    // The keyboard goes where the compositor put X's focus; asked for, in case it has not yet.
-    bool pressKey(WindowId window, const QString &keyName) const
-    {
-        auto focused = [&] {
-            const Outcome focus = xdotool({QStringLiteral("getwindowfocus")});
-            return focus.ok() && focus.out.trimmed().toULongLong() == window;
-        };
-        if (!focused())
-            xdotool({QStringLiteral("windowfocus"), QString::number(window)});
-        return waitUntil(focused, 5s, 50ms) && xdotool({QStringLiteral("key"), keyName}).ok();
-    }
-
-private:
-    Outcome xdotool(const QStringList &args) const
-    {
-        return runTool(QStringLiteral("xdotool"), args, m_env, 10s);
-    }
-    QProcessEnvironment m_env;
-};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    return Desktop(env);
+}
 
 // ---- One test: its sessions, game folders and game runs ----
 
@@ -437,14 +333,14 @@ protected:
         QPoint boardInWindow;
         BoardShot start;
     };
-    ::testing::AssertionResult findXGame(const XWaylandScreen &x, const GameRun &game, XGame *found) const
+    ::testing::AssertionResult findXGame(const Desktop &x, const GameRun &game, XGame *found) const
     {
         const auto window = x.findWindow(game.process.pid(), scoreCaption(0), 20s);
         if (!window)
             return ::testing::AssertionFailure() << "no X window captioned '" << scoreCaption(0).toStdString()
                                                  << "' on XWayland's " << m_weston->xDisplay().toStdString();
         found->window = *window;
-        found->area = x.area(*window);
+        found->area = x.geometry(*window);
         if (found->area.width() != BoardWidth)
             return ::testing::AssertionFailure() << "the window is " << found->area.width() << " wide";
         found->boardInWindow = QPoint(0, found->area.height() - BoardHeight);
@@ -453,7 +349,7 @@ protected:
             x.movePointer(cornerOff(found->area));
         waitUntil(
             [&] {
-                found->start = BoardShot(x.grab(*window), found->boardInWindow, Palette::defaults());
+                found->start = BoardShot(x.grabWindow(*window), found->boardInWindow, Palette::defaults());
                 return found->start.count(Look::Raised) == Cols * Rows;
             },
             10s, 100ms);
@@ -506,7 +402,7 @@ TEST_P(HeadlessWeston, GameRunsOnThePlatformThePlayerExpects)
     if (c.onX11) {
         // An X window on XWayland's display, showing the full board, and no Wayland window.
         XGame shown;
-        EXPECT_TRUE(findXGame(XWaylandScreen(m_weston->xDisplay()), game, &shown));
+        EXPECT_TRUE(findXGame(xwaylandDesktop(m_weston->xDisplay()), game, &shown));
         EXPECT_FALSE(speaksWayland(game.output())) << "the game made a Wayland window too";
     } else {
         // A Wayland toplevel with the game's caption, and nothing on XWayland.
@@ -514,7 +410,7 @@ TEST_P(HeadlessWeston, GameRunsOnThePlatformThePlayerExpects)
             << "no Wayland window captioned '" << scoreCaption(0).toStdString() << "'; last caption '"
             << lastWaylandTitle(game.output()).toStdString() << "'";
         if (c.xwayland) {
-            EXPECT_TRUE(XWaylandScreen(m_weston->xDisplay()).windowsOf(game.process.pid()).empty())
+            EXPECT_TRUE(xwaylandDesktop(m_weston->xDisplay()).visibleWindows(game.process.pid()).empty())
                 << "the game made an X window too";
         }
     }
@@ -541,11 +437,11 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
     // Weston's own pointer waits on its panel, so it hovers no window as the game's comes up.
     ASSERT_TRUE(m_desktop->movePointer({0, 0}));
     GameRun &game = launch(folder);
-    const XWaylandScreen x(m_weston->xDisplay());
+    const Desktop x = xwaylandDesktop(m_weston->xDisplay());
     XGame shown;
     ASSERT_TRUE(findXGame(x, game, &shown));
     const WindowId window = shown.window;
-    auto shoot = [&] { return BoardShot(x.grab(window), shown.boardInWindow, Palette::defaults()); };
+    auto shoot = [&] { return BoardShot(x.grabWindow(window), shown.boardInWindow, Palette::defaults()); };
     const Grid board = shown.start.grid();
     const Group group = largestGroup(board);
     ASSERT_FALSE(group.empty()) << board.text().toStdString();
@@ -553,8 +449,8 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
     // A click through XTEST removes the group; the caption counts its square.
     const int points = static_cast<int>(group.size() * group.size());
     ASSERT_TRUE(x.click(cellCentre(shown.area.topLeft() + shown.boardInWindow, group.front())));
-    EXPECT_TRUE(waitUntil([&] { return x.name(window) == scoreCaption(points); }, 15s, 100ms))
-        << "caption is '" << x.name(window).toStdString() << "'";
+    EXPECT_TRUE(waitUntil([&] { return x.windowName(window) == scoreCaption(points); }, 15s, 100ms))
+        << "caption is '" << x.windowName(window).toStdString() << "'";
     // Off the window, nothing is hovered: the board shows the settled position.
     ASSERT_TRUE(x.movePointer(cornerOff(shown.area)));
     const Grid settled = removeAndSettle(board, group);
@@ -566,7 +462,7 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
 
     // Esc ends it and the settings are written. Where the frame stands is the compositor's
     // choice here, not the game's, so the position is only checked to be there.
-    ASSERT_TRUE(x.pressKey(window, QStringLiteral("Escape")));
+    ASSERT_TRUE(x.focus(window) && x.key(QStringLiteral("Escape")));
     EXPECT_EQ(game.process.waitForExit(15s), std::optional<int>(0)) << "Esc did not end the game";
     const QStringList stored = readSettings(QDir(folder).filePath(QStringLiteral("Grimzy.ini")));
     const std::optional<QPoint> at = storedPosition(stored);
