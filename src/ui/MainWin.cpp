@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
 
@@ -63,13 +64,22 @@ protected:
         m_owner->FormMouseDown(event->button(), p.x(), p.y());
     }
     void leaveEvent(QEvent *) override { m_owner->hintLabel()->withdraw(); }
-    // Coming back from outside is a move onto the cell it enters, even onto the pixel it left
-    // from: the toolkit sends no move for a position it saw last, though the board may have
-    // changed under it since.
-    void enterEvent(QEnterEvent *event) override
+    // Watches the main window's native window (see TMainFrm::FormShow). Coming back into the
+    // window onto the board is a move onto the cell entered, even onto the pixel the pointer
+    // left from: the toolkit sends no move for a position it saw last, though the board may
+    // have changed under it since. The point is taken as the window system gives it, relative
+    // to the window: the widget's own enter event places it from the screen position and
+    // where the toolkit believes the window stands, which some window managers (weston's
+    // X11 one) leave off by the frame.
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QPoint p = event->position().toPoint();
-        m_owner->FormMouseMove(p.x(), p.y());
+        if (event->type() == QEvent::Enter && watched == window()->windowHandle()) {
+            const QPoint inWindow = static_cast<QEnterEvent *>(event)->position().toPoint();
+            const QPoint p = mapFrom(window(), inWindow);
+            if (rect().contains(p))
+                m_owner->FormMouseMove(p.x(), p.y());
+        }
+        return false;
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -193,6 +203,7 @@ void TMainFrm::FormShow()
         Scheme.updateLightColors();
     }
     frame::placeAtFirstShow(this, m_framePos);
+    windowHandle()->installEventFilter(m_board);
     BoardBmp = display::makeBoardImage();
     Game.seedFromClock();
     Game.NewGameClick(game::StartedBy::Window);

@@ -207,17 +207,20 @@ int BoardShot::count(Look wanted) const
     return static_cast<int>(std::count(m_looks.begin(), m_looks.end(), wanted));
 }
 
-bool BoardShot::showsRaised(const Grid &grid) const
+bool BoardShot::showsPressed(const Grid &grid, const Group &group) const
 {
     if (!m_valid)
         return false;
     for (int col = 1; col <= Cols; ++col) {
         for (int row = 1; row <= Rows; ++row) {
-            const Look l = look({col, row});
+            const Cell cell{col, row};
+            const Look l = look(cell);
             if (l == Look::Covered)
                 continue;
             const int want = grid.at(col, row);
-            if (value({col, row}) != want || l != (want == 0 ? Look::Empty : Look::Raised))
+            const bool pressed = std::find(group.begin(), group.end(), cell) != group.end();
+            const Look wantLook = want == 0 ? Look::Empty : pressed ? Look::Pressed : Look::Raised;
+            if (value(cell) != want || l != wantLook)
                 return false;
         }
     }

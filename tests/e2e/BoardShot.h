@@ -88,7 +88,9 @@ public:
     Grid grid() const; // meaningful only when every cell is readable
     int count(Look look) const;
     // Every readable cell holds the grid's value, cubes raised; covered cells are skipped.
-    bool showsRaised(const Grid &grid) const;
+    bool showsRaised(const Grid &grid) const { return showsPressed(grid, {}); }
+    // As showsRaised, but with the cubes of `group` pressed.
+    bool showsPressed(const Grid &grid, const Group &group) const;
     QString text() const; // values by row; '#' covered, '?' unknown, lower-case letters pressed
 
 private:

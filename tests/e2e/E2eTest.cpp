@@ -555,22 +555,9 @@ class ScreenKeeper final : public ::testing::EmptyTestEventListener
 // Every cell of `group` pressed and every other cube raised, where the screen can be read.
 ::testing::AssertionResult showsPressedGroup(const BoardShot &shot, const Grid &board, const Group &group)
 {
-    for (int col = 1; col <= Cols; ++col) {
-        for (int row = 1; row <= Rows; ++row) {
-            const Cell cell{col, row};
-            if (shot.look(cell) == Look::Covered)
-                continue;
-            const int value = board.at(col, row);
-            const bool inGroup = std::find(group.begin(), group.end(), cell) != group.end();
-            const Look want = value == 0 ? Look::Empty : inGroup ? Look::Pressed : Look::Raised;
-            if (shot.value(cell) != value || shot.look(cell) != want) {
-                return ::testing::AssertionFailure()
-                    << "cell " << col << "," << row << " drawn wrong; shown (a-e = pressed 1-5):\n"
-                    << shot.text().toStdString();
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
+    if (shot.showsPressed(board, group))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drawn wrong; shown (a-e = pressed 1-5):\n" << shot.text().toStdString();
 }
 
 TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 using namespace e2e;
 
@@ -340,7 +341,16 @@ protected:
             return ::testing::AssertionFailure() << "no X window captioned '" << scoreCaption(0).toStdString()
                                                  << "' on XWayland's " << m_weston->xDisplay().toStdString();
         found->window = *window;
-        found->area = x.geometry(*window);
+        // The window first shows where the game asked for it, and weston's window manager moves
+        // it to a place of its own choosing some time later: wait until it holds still.
+        QRect last;
+        waitUntil(
+            [&] {
+                const QRect now = x.geometry(*window);
+                return std::exchange(last, now) == now;
+            },
+            10s, 500ms);
+        found->area = last;
         if (found->area.width() != BoardWidth)
             return ::testing::AssertionFailure() << "the window is " << found->area.width() << " wide";
         found->boardInWindow = QPoint(0, found->area.height() - BoardHeight);
@@ -434,10 +444,13 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
     ASSERT_TRUE(startWeston({Weston::Output::InsideX, nullptr, Weston::Shell::Desktop, true}));
     const QString folder = makeGameFolder();
     ASSERT_FALSE(folder.isEmpty());
-    // Weston's own pointer waits on its panel, so it hovers no window as the game's comes up.
+    // Weston's own pointer waits on its panel, and so does XWayland's, which XTEST moves on its
+    // own (XWayland starts with it in the middle of the screen): neither hovers the game's
+    // window as it comes up.
     ASSERT_TRUE(m_desktop->movePointer({0, 0}));
-    GameRun &game = launch(folder);
     const Desktop x = xwaylandDesktop(m_weston->xDisplay());
+    ASSERT_TRUE(x.movePointer({0, 0}));
+    GameRun &game = launch(folder);
     XGame shown;
     ASSERT_TRUE(findXGame(x, game, &shown));
     const WindowId window = shown.window;
@@ -451,14 +464,23 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
     ASSERT_TRUE(x.click(cellCentre(shown.area.topLeft() + shown.boardInWindow, group.front())));
     EXPECT_TRUE(waitUntil([&] { return x.windowName(window) == scoreCaption(points); }, 15s, 100ms))
         << "caption is '" << x.windowName(window).toStdString() << "'";
-    // Off the window, nothing is hovered: the board shows the settled position.
+    // The board shows the settled position. XTEST moves XWayland's pointer behind the
+    // compositor's back, and XWayland may then replay the pointer entering the window where it
+    // clicked, after the pointer has gone: the game takes that as a move onto that point, so
+    // the group that settled under it may be drawn pressed, and nothing else may.
     ASSERT_TRUE(x.movePointer(cornerOff(shown.area)));
     const Grid settled = removeAndSettle(board, group);
+    Group underClick = groupAt(settled, group.front());
+    if (underClick.size() < 2)
+        underClick.clear();
     BoardShot shot;
-    waitUntil([&] { return (shot = shoot()).showsRaised(settled); }, 15s, 100ms);
-    EXPECT_TRUE(shot.showsRaised(settled)) << "expected:\n"
-                                           << settled.text().toStdString() << "shown:\n"
-                                           << shot.text().toStdString();
+    const auto showsSettled
+        = [&] { return shot.showsRaised(settled) || shot.showsPressed(settled, underClick); };
+    waitUntil([&] { return (shot = shoot()), showsSettled(); }, 15s, 100ms);
+    EXPECT_TRUE(showsSettled()) << "expected, all raised or the group at " << group.front().col << ","
+                                << group.front().row << " pressed:\n"
+                                << settled.text().toStdString() << "shown (a-e = pressed 1-5):\n"
+                                << shot.text().toStdString();
 
     // Esc ends it and the settings are written. Where the frame stands is the compositor's
     // choice here, not the game's, so the position is only checked to be there.

@@ -358,10 +358,13 @@ private slots:
         click(1, 19);
         QCOMPARE(w->Game.Score, 4);
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(w->board(), &leave);
+        QCoreApplication::sendEvent(w->windowHandle(), &leave);
         const QPoint at = centre(1, 19);
-        QEnterEvent enter(at, w->board()->mapTo(w.get(), at), w->board()->mapToGlobal(at));
-        QCoreApplication::sendEvent(w->board(), &enter);
+        // The window system's point relative to the window is what counts: the screen point
+        // here is a cell off, as where a window manager misreports where the window stands.
+        const QPoint inWindow = w->board()->mapTo(w.get(), at);
+        QEnterEvent enter(inWindow, inWindow, w->board()->mapToGlobal(at + QPoint(20, 0)));
+        QCoreApplication::sendEvent(w->windowHandle(), &enter);
         QCOMPARE(w->Game.GroupSize, 3);
         QCOMPARE(lookOf(*w, 1, 19), Look::Sunken);
         QTest::mouseClick(w->board(), Qt::LeftButton, {}, at);
