@@ -28,8 +28,9 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    // The settings and the leader table live beside the executable.
-    TMainFrm mainFrm(QApplication::applicationDirPath());
+    // The settings and the leader table live beside the executable, or with the player when the
+    // game may not write there.
+    TMainFrm mainFrm(store::filePlaces(QApplication::applicationDirPath()));
     mainFrm.show();
     return QApplication::exec();
 }

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -123,6 +125,12 @@ std::optional<QString> writeInPlace(const QString &target, const QByteArray &byt
 
 QString replaceFile(const QString &path, const QByteArray &bytes)
 {
+    // A player's own folder appears with the first file saved into it, with the usual permissions.
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(),
+                                        error);
+    if (error)
+        return QString::fromLocal8Bit(error.message());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString reason = file.errorString();

@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
@@ -119,14 +118,14 @@ QAction *addOption(QMenu *menu, const QString &text, bool checked)
 
 } // namespace
 
-TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
+TMainFrm::TMainFrm(const store::FilePlaces &places, QWidget *parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Game(static_cast<BoardView &>(*this)),
       m_board(new BoardArea(this)),
       m_hintLabel(new HintLabel(this)),
-      m_folder(folder),
+      m_places(places),
       m_clickSound(std::make_unique<ClickSound>(QCoreApplication::applicationDirPath())),
       m_sound(m_clickSound.get())
 {
@@ -137,6 +136,10 @@ TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
     move(m_framePos);
     RecFrm = new TRecFrm(Records, this);
 }
+
+TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
+    : TMainFrm(store::FilePlaces::beside(folder), parent)
+{ }
 
 TMainFrm::~TMainFrm() = default;
 
@@ -186,15 +189,16 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::FormShow()
 {
-    const QString dir = QDir(m_folder).absolutePath() + QDir::separator();
-    IniName = dir + QStringLiteral("Grimzy.ini");
-    RecName = dir + QStringLiteral("Record.dat");
+    IniName = m_places.settings.path;
+    RecName = m_places.records.path;
     LoadRecords();
     Scheme.DefaultColors();
     // A folder or a pipe of that name is no settings file: the defaults stand, as with none.
-    if (QFileInfo(IniName).isFile()) {
+    const QString settingsRead = m_places.settings.readPath();
+    if (QFileInfo(settingsRead).isFile()) {
         m_ini = std::make_unique<store::IniFile>(IniName);
-        const store::Settings settings = store::readSettings(m_ini->load(), Scheme.Colors);
+        const store::Settings settings
+            = store::readSettings(store::IniFile(settingsRead).load(), Scheme.Colors);
         AnimMI->setChecked(settings.animation);
         KonturMI->setChecked(settings.blocks);
         SoundMI->setChecked(settings.sound);
@@ -441,8 +445,12 @@ bool TMainFrm::FormClose()
     try {
         if (!m_ini)
             m_ini = std::make_unique<store::IniFile>(IniName);
-        // Read what is there now so lines the game does not use survive the rewrite.
-        store::IniDocument document = m_ini->load();
+        // Read what is there now so lines the game does not use survive the rewrite. A shipped
+        // file that cannot be read loses nothing when the player's own copy is written instead.
+        const QString readFrom = m_places.settings.readPath();
+        store::IniDocument document = store::IniFile(readFrom).load();
+        if (document.isFromUnreadableFile() && readFrom != IniName)
+            document = store::IniDocument();
         store::Settings settings;
         settings.animation = AnimMI->isChecked();
         settings.blocks = KonturMI->isChecked();
@@ -463,7 +471,7 @@ bool TMainFrm::FormClose()
 
 void TMainFrm::LoadRecords()
 {
-    store::loadRecordsFile(RecName, Records);
+    store::loadRecordsFile(m_places.records.readPath(), Records);
 }
 
 void TMainFrm::AddRecord()

@@ -3,6 +3,7 @@
 
 #include "BoardView.h"
 #include "ColorScheme.h"
+#include "FilePlaces.h"
 #include "Game.h"
 #include "KeyboardCell.h"
 #include "Records.h"
@@ -26,7 +27,9 @@ class TMainFrm : public QMainWindow, private BoardView
 {
     Q_OBJECT
 public:
-    // `folder` holds the settings and leader-table files: the executable's folder in the game.
+    // `places` says where the settings and the leader table are read and written.
+    explicit TMainFrm(const store::FilePlaces &places, QWidget *parent = nullptr);
+    // Both files read and written in `folder`, as a portable game keeps them.
     explicit TMainFrm(const QString &folder, QWidget *parent = nullptr);
     ~TMainFrm() override;
 
@@ -51,8 +54,8 @@ public:
     QImage BoardBmp;
     display::ColorScheme Scheme;
     store::RecordTable Records{};
-    QString IniName;
-    QString RecName;
+    QString IniName; // the settings file written at close
+    QString RecName; // the leader-table file written when a score enters
     TRecFrm *RecFrm;
 
     QWidget *board() const { return m_board; }
@@ -111,7 +114,7 @@ private:
 
     QWidget *m_board;
     HintLabel *m_hintLabel;
-    QString m_folder;
+    store::FilePlaces m_places;
     QString m_hint;
     QRegion m_dirty; // drawn into BoardBmp, or the keyboard's mark moved, since the last present
     game::KeyboardCell m_keys;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -104,6 +105,12 @@ Look lookOf(const TMainFrm &w, int col, int row)
     return Look::Empty;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Runs `action` on the next modal window that opens (message box, leader window, dialog).
 void onNextModal(std::function<void(QWidget *)> action)
 {
@@ -135,9 +142,10 @@ private:
     std::unique_ptr<TMainFrm> w;
     CountingCue cue;
 
-    void start()
+    void start() { startWith(store::FilePlaces::beside(dir->path())); }
+    void startWith(const store::FilePlaces &places)
     {
-        w = std::make_unique<TMainFrm>(dir->path());
+        w = std::make_unique<TMainFrm>(places);
         w->setSoundCue(&cue);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -528,6 +536,65 @@ private slots:
                     ++whiteCubes;
                 }
         QVERIFY(whiteCubes > 0);
+    }
+
+    /// A game that may not write beside itself reads the files shipped there until the player
+    /// has files of their own, and writes only the player's, making their folders.
+    void playersFilesOverShippedOnes()
+    {
+        // The shipped files, as a portable game leaves them: sound off, a position, a table.
+        const QString shipped = dir->filePath(QStringLiteral("shipped"));
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("shipped")));
+        w.reset();
+        startWith(store::FilePlaces::beside(shipped));
+        w->SoundMI->trigger();
+        w->move(300, 200);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        store::RecordTable table{};
+        store::resetRecords(table);
+        table[0].setName(QStringLiteral("Админ"));
+        table[0].Points = 50;
+        store::saveRecordsFile(shipped + QStringLiteral("/Record.dat"), table);
+        const QByteArray shippedIni = readFile(shipped + QStringLiteral("/Grimzy.ini"));
+        const QByteArray shippedTable = readFile(shipped + QStringLiteral("/Record.dat"));
+
+        const QString ownIni = dir->filePath(QStringLiteral("config/grimzy/Grimzy.ini"));
+        const QString ownTable = dir->filePath(QStringLiteral("data/grimzy/Record.dat"));
+        const store::FilePlaces places{{ownIni, shipped + QStringLiteral("/Grimzy.ini")},
+                                       {ownTable, shipped + QStringLiteral("/Record.dat")}};
+        w.reset();
+        startWith(places);
+        QVERIFY(!w->SoundMI->isChecked());
+        QCOMPARE(w->pos(), QPoint(300, 200));
+        QCOMPARE(w->Records[0].name(), QStringLiteral("Админ"));
+
+        setBoard(*w, {"12", "11"});
+        onNextModal([](QWidget *modal) {
+            auto *leaders = qobject_cast<TRecFrm *>(modal);
+            QVERIFY(leaders);
+            leaders->NameEd->insert(QStringLiteral("Маша"));
+            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+        });
+        click(1, 20);
+        QVERIFY(w->Game.GameOver);
+        store::RecordTable written{};
+        store::parseRecords(readFile(ownTable), written);
+        QCOMPARE(readFile(ownTable).size(), 280);
+        QCOMPARE(written[0].name(), QStringLiteral("Админ"));
+        QCOMPARE(written[1].name(), QStringLiteral("Маша"));
+        QCOMPARE(written[1].Points, 9);
+
+        w->SoundMI->trigger();
+        QVERIFY(w->close());
+        QVERIFY(QFile::exists(ownIni));
+        QCOMPARE(readFile(shipped + QStringLiteral("/Grimzy.ini")), shippedIni);
+        QCOMPARE(readFile(shipped + QStringLiteral("/Record.dat")), shippedTable);
+        // From now on the player's own files count, whatever the shipped ones say.
+        w.reset();
+        startWith(places);
+        QVERIFY(w->SoundMI->isChecked());
+        QCOMPARE(w->Records[1].name(), QStringLiteral("Маша"));
     }
 
     /// Something other than a file in the settings file's place reads as no settings file.
