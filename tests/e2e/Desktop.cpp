@@ -2,15 +2,18 @@
 #include "Desktop.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <set>
 #include <sys/prctl.h>
 
 namespace e2e {
@@ -57,6 +60,134 @@ QString newCookie()
 int toMs(Duration d)
 {
     return static_cast<int>(d.count());
+}
+
+// The keyboard map of the first group, as `xmodmap -pk` prints it.
+struct KeyboardMap
+{
+    std::set<char32_t> characters; // what its keys give alone or with Shift
+    std::vector<int> spareKeys; // keys no test presses, to be taken from the back
+};
+
+// The character a key symbol stands for, where it is one of the symbols we bind or a Latin-1 one:
+// Latin-1 symbols are the character's own code, all others the code plus 0x1000000. The older named
+// symbols (Cyrillic_o and the like) are left out; a key of ours for the same character beside one
+// of those does no harm.
+std::optional<char32_t> characterOf(quint32 symbol)
+{
+    if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff))
+        return symbol;
+    if (symbol >= 0x1000100 && symbol <= 0x110ffff)
+        return symbol - 0x1000000;
+    return std::nullopt;
+}
+
+std::optional<KeyboardMap> readKeyboardMap(const QProcessEnvironment &env)
+{
+    const Outcome listed = runTool(QStringLiteral("xmodmap"), {QStringLiteral("-pk")}, env);
+    if (!listed.ok())
+        return std::nullopt;
+    KeyboardMap map;
+    std::vector<int> emptyKeys;
+    std::vector<int> vendorKeys;
+    // "     38    \t0x0061 (a)\t0x0041 (A)\t0x0061 (a)\t0x0041 (A)\t": the key, then its symbols,
+    // the first two those of the first group, 0x0000 where a place is empty.
+    const QRegularExpression keyLine(QStringLiteral("^\\s*(\\d+)(\\s|$)"));
+    const QRegularExpression symbolValue(QStringLiteral("0x([0-9a-fA-F]+)"));
+    for (const QByteArray &line : listed.out.split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        const auto key = keyLine.match(text);
+        if (!key.hasMatch())
+            continue;
+        std::vector<quint32> symbols;
+        for (const auto &value : symbolValue.globalMatch(text, key.capturedEnd()))
+            symbols.push_back(value.captured(1).toUInt(nullptr, 16));
+        const bool empty
+            = std::all_of(symbols.begin(), symbols.end(), [](quint32 symbol) { return symbol == 0; });
+        // Only the vendor's function keys (volume, mail, browser...), which no test presses.
+        const bool vendors = std::all_of(symbols.begin(), symbols.end(), [](quint32 symbol) {
+            return symbol == 0 || (symbol & 0xffffff00) == 0x1008ff00;
+        });
+        if (empty)
+            emptyKeys.push_back(key.captured(1).toInt());
+        else if (vendors)
+            vendorKeys.push_back(key.captured(1).toInt());
+        for (std::size_t column = 0; column < std::min<std::size_t>(2, symbols.size()); ++column) {
+            if (const auto character = characterOf(symbols[column]))
+                map.characters.insert(*character);
+        }
+    }
+    // The lowest empty key stays empty: xdotool binds a key name that no key gives there.
+    if (!emptyKeys.empty())
+        emptyKeys.erase(emptyKeys.begin());
+    map.spareKeys = vendorKeys;
+    map.spareKeys.insert(map.spareKeys.end(), emptyKeys.begin(), emptyKeys.end());
+    return map;
+}
+
+QString symbolName(char32_t character)
+{
+    return QStringLiteral("U%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Puts every character of `text` that no key gives on a spare key of its own, with its other case
+// under Shift.
+// xdotool types such a character by binding it to an empty key for the moment of its press and
+// emptying the key again. A client reads the keyboard map anew only when it gets to the server's
+// notice of a change; a game that gets there late, being busy or on a loaded machine, reads a map
+// in which the key already gives the next character or nothing, and the letter is lost. Keys bound
+// here stay bound as long as the server runs, so the map only grows and never changes while keys
+// are on their way: however late a client reads it, it finds every key sent before, and the
+// notices of our changes reach it before those keys.
+bool bindKeysFor(const QString &text, const QProcessEnvironment &env, QString *why)
+{
+    std::optional<KeyboardMap> map = readKeyboardMap(env);
+    if (!map) {
+        *why = QStringLiteral("xmodmap cannot read the keyboard map; is x11-xserver-utils installed?");
+        return false;
+    }
+    QStringList bindings;
+    QString missing;
+    for (const char32_t character : text.toUcs4()) {
+        if (!QChar::isPrint(character) || map->characters.count(character) != 0)
+            continue; // a control character is xdotool's own business
+        // A capital goes on the key of its small letter, under Shift, as on a real keyboard.
+        char32_t lower = QChar::toLower(character);
+        char32_t upper = QChar::toUpper(lower);
+        if (character != lower && character != upper)
+            lower = upper = character;
+        if (map->spareKeys.empty()) {
+            missing += QString::fromUcs4(&character, 1);
+            continue;
+        }
+        const int key = map->spareKeys.back();
+        map->spareKeys.pop_back();
+        bindings << QStringLiteral("-e")
+                 << QStringLiteral("keycode %1 = %2%3")
+                        .arg(key)
+                        .arg(symbolName(lower))
+                        .arg(upper != lower ? QLatin1Char(' ') + symbolName(upper) : QString());
+        map->characters.insert({character, lower, upper});
+    }
+    if (!missing.isEmpty()) {
+        *why = QStringLiteral("no spare key left for '%1'").arg(missing);
+        return false;
+    }
+    if (bindings.isEmpty())
+        return true;
+    const Outcome bound = runTool(QStringLiteral("xmodmap"), bindings, env);
+    // Read back: xmodmap goes on past a symbol it does not know.
+    const std::optional<KeyboardMap> after = readKeyboardMap(env);
+    for (const char32_t character : text.toUcs4()) {
+        if (QChar::isPrint(character) && (!after || after->characters.count(character) == 0))
+            missing += QString::fromUcs4(&character, 1);
+    }
+    if (!bound.ok() || !missing.isEmpty()) {
+        *why
+            = QStringLiteral("xmodmap did not bind '%1': %2").arg(missing, QString::fromLocal8Bit(bound.err));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -525,6 +656,11 @@ bool Desktop::key(const QString &keyName) const
 
 bool Desktop::type(const QString &text) const
 {
+    QString why;
+    if (!bindKeysFor(text, m_env, &why)) {
+        qWarning().noquote() << "cannot type" << text << "with keys alone:" << why;
+        return false;
+    }
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}).ok();
 }
 

@@ -134,6 +134,8 @@ public:
     bool drag(QPoint from, QPoint to) const;
     bool focus(WindowId window) const;
     bool key(const QString &keyName) const; // X keysym names, joined by '+': F5, Escape, alt+F4
+    // Types `text` with keys alone. A character that no key gives is bound to a spare key first,
+    // for good: false when no spare key is left for it.
     bool type(const QString &text) const;
 
     const QProcessEnvironment &environment() const { return m_env; }
