@@ -4,5 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-QImage appIconImage(); // 32 × 32
+// The picture drawn for a `size` × `size` icon (an even size of 2 or more): the edges stay whole
+// pixels wide at every size. The windows use the 32-pixel one.
+QImage appIconImage(int size = 32);
 QIcon appIcon();
