@@ -10,4 +10,6 @@ public:
 };
 
 // The entry point of the sound module: a new player of "ClickSnd.wav", owned by the caller.
-extern "C" SoundCue *grimzyMakeClickSound();
+// `installedClick` (a file name as the file system spells it, or empty) is played when the
+// working folder has no "ClickSnd.wav".
+extern "C" SoundCue *grimzyMakeClickSound(const char *installedClick);

@@ -125,7 +125,7 @@ std::optional<WaveSound> decodeWave(QByteArrayView bytes)
     return sound;
 }
 
-WaveCue::WaveCue()
+WaveCue::WaveCue(QString installedClick) : m_installedClick(std::move(installedClick))
 {
     m_idleStop.setSingleShot(true);
     QObject::connect(&m_idleStop, &QTimer::timeout, [this] {
@@ -148,7 +148,11 @@ void WaveCue::play()
         m_sink->stop();
     m_idleStop.stop();
     // The bare name is resolved against the current folder as it is now, not as it was at start.
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("ClickSnd.wav"));
+    // Only a folder without the file falls back to the installed click: a damaged file there is
+    // still the player's choice, and sounds the alert.
+    QString path = QDir::current().absoluteFilePath(QStringLiteral("ClickSnd.wav"));
+    if (!QFileInfo(path).isFile() && !m_installedClick.isEmpty())
+        path = m_installedClick;
     if (!loadIfChanged(path)) {
         QApplication::beep();
         return;

@@ -1,4 +1,5 @@
-// The click cue through Qt Multimedia: "ClickSnd.wav" from the current working folder.
+// The click cue through Qt Multimedia: "ClickSnd.wav" from the current working folder, or the one
+// installed with the game.
 #pragma once
 
 #include "SoundCue.h"
@@ -29,12 +30,13 @@ struct WaveSound
 // what is there. Nothing for anything else.
 std::optional<WaveSound> decodeWave(QByteArrayView bytes);
 
-// The real cue through the desktop's sound server. Looks the file up afresh at every cue;
-// when it is missing or unreadable the platform's alert sounds instead. Never reports anything.
+// The real cue through the desktop's sound server. Looks the file up afresh at every cue: the
+// working folder's "ClickSnd.wav", else `installedClick` when given. When the file it finds is
+// missing or unreadable the platform's alert sounds instead. Never reports anything.
 class WaveCue final : public SoundCue
 {
 public:
-    WaveCue();
+    explicit WaveCue(QString installedClick = {});
     ~WaveCue() override;
     void play() override;
 
@@ -42,6 +44,7 @@ private:
     bool loadIfChanged(const QString &path);
     void startStream();
 
+    QString m_installedClick;
     // The file as last read, so a cue does not touch the disk unless the file changed.
     QString m_path;
     QDateTime m_modified;

@@ -126,7 +126,8 @@ TMainFrm::TMainFrm(const store::FilePlaces &places, QWidget *parent)
       m_board(new BoardArea(this)),
       m_hintLabel(new HintLabel(this)),
       m_places(places),
-      m_clickSound(std::make_unique<ClickSound>(QCoreApplication::applicationDirPath())),
+      m_clickSound(std::make_unique<ClickSound>(
+          ClickSoundFiles::forExecutableIn(QCoreApplication::applicationDirPath()))),
       m_sound(m_clickSound.get())
 {
     buildMenu();

@@ -312,6 +312,10 @@ private slots:
     void secondCueCutsTheFirstOff();
     void cueWithoutFileStillCutsThePlayingOne();
     void unreadableFileDoesNotPlay();
+    void installedClickPlaysWhereTheWorkingFolderHasNone();
+    void gameCuePassesTheInstalledClickToTheModule();
+    void soundFilesFollowTheLayout_data();
+    void soundFilesFollowTheLayout();
 
 private:
     PrivateSoundServer m_server;
@@ -593,6 +597,113 @@ void SoundCueTest::unreadableFileDoesNotPlay()
         QTest::qWait(300);
         QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{});
     }
+}
+
+// The working folder's own file comes first, as ever; only a folder without one plays the click
+// installed with the game, and a damaged file of the player's is not passed over for it.
+void SoundCueTest::installedClickPlaysWhereTheWorkingFolderHasNone()
+{
+    REQUIRE_SERVER();
+    const Samples installed = {1200, -2400, 3600, -4800};
+    const Samples own = {-700, 900, -1100};
+    QTemporaryDir installFolder;
+    QVERIFY(installFolder.isValid());
+    const QString installedPath = installFolder.filePath(QStringLiteral("ClickSnd.wav"));
+    {
+        QFile file(installedPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wave16(installed));
+    }
+    WaveCue cue(installedPath);
+
+    qsizetype from = m_server.recordedCount();
+    {
+        CueFolder empty;
+        cue.play();
+        QVERIFY2(m_server.waitForSoundThenSilence(from, 200), "the installed click never reached the server");
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{installed});
+    }
+    {
+        CueFolder folder;
+        folder.put(wave16(own));
+        from = m_server.recordedCount();
+        cue.play();
+        QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{own});
+    }
+    {
+        // A folder of that name is no file: the installed click plays.
+        CueFolder folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ClickSnd.wav")));
+        from = m_server.recordedCount();
+        cue.play();
+        QVERIFY(m_server.waitForSoundThenSilence(from, 200));
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{installed});
+    }
+    {
+        CueFolder folder;
+        folder.put(riff(chunk("fmt ", "damaged")));
+        from = m_server.recordedCount();
+        cue.play();
+        cue.play();
+        // Give a stray stream time to be heard: it would show within a few blocks of the server.
+        QTest::qWait(300);
+        QCOMPARE(soundRuns(m_server.recorded(from)), QList<Samples>{});
+    }
+}
+
+// The game's cue hands the installed click to the module it loads.
+void SoundCueTest::gameCuePassesTheInstalledClickToTheModule()
+{
+    REQUIRE_SERVER();
+    const QByteArray asset = clickAsset();
+    QTemporaryDir installFolder;
+    QVERIFY(installFolder.isValid());
+    // A name with a blank and Cyrillic letters, as an install folder may have.
+    const QString installedPath = installFolder.filePath(QStringLiteral("Игры и звуки.wav"));
+    {
+        QFile file(installedPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(asset);
+    }
+    CueFolder empty;
+    ClickSound cue(QStringLiteral(GRIMZY_MODULE_DIR), installedPath);
+    const qsizetype from = m_server.recordedCount();
+    cue.play();
+    QVERIFY2(m_server.waitForSoundThenSilence(from, 200), "the cue never reached the server");
+    QCOMPARE(trimmed(m_server.recorded(from)), trimmed(toSamples(::decodeWave(asset)->samples)));
+}
+
+void SoundCueTest::soundFilesFollowTheLayout_data()
+{
+    QTest::addColumn<QString>("exeDir"); // below a fresh root
+    QTest::addColumn<QStringList>("folders"); // made below the root first
+    QTest::addColumn<QString>("moduleFolder");
+    QTest::addColumn<QString>("installedClick");
+    QTest::newRow("portable folder") << "games/grimzy" << QStringList{"games/grimzy"} << "games/grimzy"
+                                     << "games/grimzy/ClickSnd.wav";
+    QTest::newRow("package layout") << "usr/games" << QStringList{"usr/games", "usr/share/games/grimzy"}
+                                    << "usr/lib/grimzy"
+                                    << "usr/share/games/grimzy/ClickSnd.wav";
+    // A shared folder of the game's name somewhere else says nothing about this executable.
+    QTest::newRow("unrelated share folder")
+        << "opt/grimzy" << QStringList{"opt/grimzy", "share/games/grimzy"} << "opt/grimzy"
+        << "opt/grimzy/ClickSnd.wav";
+}
+
+void SoundCueTest::soundFilesFollowTheLayout()
+{
+    QFETCH(QString, exeDir);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, moduleFolder);
+    QFETCH(QString, installedClick);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const QString &folder : folders)
+        QVERIFY(QDir(root.path()).mkpath(folder));
+    const ClickSoundFiles files = ClickSoundFiles::forExecutableIn(root.filePath(exeDir));
+    QCOMPARE(files.moduleFolder, root.filePath(moduleFolder));
+    QCOMPARE(files.installedClick, root.filePath(installedClick));
 }
 
 int main(int argc, char **argv)
