@@ -1,28 +1,19 @@
 // Tests of the click cue: what reaches a real (private, silent) PulseAudio server, the lookup of
 // the file at each cue, the cut-off of a cue still playing, and the WAV reader.
 #include "ClickSound.h"
+#include "PrivateSoundServer.h"
 #include "WaveCue.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
-#include <sys/prctl.h>
-
-#include <csignal>
 #include <random>
 
 namespace {
-
-constexpr int SampleRate = 44100;
-constexpr int WaitMs = 5000; // any wait for the server is bounded by this
-
-using Samples = QList<qint16>;
 
 QByteArray le16(quint16 v)
 {
@@ -75,188 +66,6 @@ QByteArray wave16(const Samples &samples)
         data += le16(quint16(s));
     return riff(chunk("fmt ", fmtBody(1, 1, SampleRate, 16)) + chunk("data", data));
 }
-
-Samples toSamples(QByteArrayView bytes)
-{
-    Samples out;
-    for (qsizetype i = 0; i + 2 <= bytes.size(); i += 2)
-        out.append(qFromLittleEndian<qint16>(bytes.data() + i));
-    return out;
-}
-
-// Splits a capture into its runs of sound, dropping the silence around and between them.
-QList<Samples> soundRuns(const Samples &capture)
-{
-    QList<Samples> runs;
-    Samples current;
-    for (qint16 s : capture) {
-        if (s != 0) {
-            current.append(s);
-        } else if (!current.isEmpty()) {
-            runs.append(current);
-            current.clear();
-        }
-    }
-    if (!current.isEmpty())
-        runs.append(current);
-    return runs;
-}
-
-Samples trimmed(Samples samples)
-{
-    while (!samples.isEmpty() && samples.first() == 0)
-        samples.removeFirst();
-    while (!samples.isEmpty() && samples.last() == 0)
-        samples.removeLast();
-    return samples;
-}
-
-// Child processes die with the test, even if it crashes before it can stop them.
-void dieWithParent(QProcess &process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(2000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-}
-
-// A PulseAudio daemon of the test's own with one silent, clocked output whose monitor is
-// recorded by parec. The output never rewinds, so what the monitor hears is exactly what the
-// server played.
-class PrivateSoundServer
-{
-public:
-    ~PrivateSoundServer() { stop(); }
-
-    // Empty on success, else why the server is not there.
-    QString start()
-    {
-        if (!m_dir.isValid())
-            return QStringLiteral("no temporary folder");
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_socket = m_dir.filePath(QStringLiteral("native"));
-        const QString script = m_dir.filePath(QStringLiteral("server.pa"));
-        QFile file(script);
-        if (!file.open(QIODevice::WriteOnly))
-            return QStringLiteral("cannot write the server script");
-        file.write(
-            QStringLiteral("load-module module-null-sink sink_name=cue rate=%1 channels=1 norewinds=1\n"
-                           "set-default-sink cue\n"
-                           "load-module module-native-protocol-unix socket=%2 auth-anonymous=1\n")
-                .arg(SampleRate)
-                .arg(m_socket)
-                .toUtf8());
-        file.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path()); // the daemon keeps its state there
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        m_daemon.setProcessEnvironment(env);
-        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        dieWithParent(m_daemon);
-        // Running as root needs no --system: the daemon only warns. -n skips the default setup,
-        // and with it any real sound card.
-        m_daemon.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("-F"), script, QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-target=stderr"),
-                        QStringLiteral("--disable-shm=yes")}); // containers often have a tiny /dev/shm
-        if (!m_daemon.waitForStarted(WaitMs))
-            return QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
-
-        const bool listening = QTest::qWaitFor(
-            [&] {
-                if (m_daemon.state() == QProcess::NotRunning)
-                    return true;
-                QLocalSocket probe;
-                probe.connectToServer(m_socket);
-                return probe.waitForConnected(100);
-            },
-            WaitMs);
-        if (!listening || m_daemon.state() == QProcess::NotRunning) {
-            const QString log = QString::fromLocal8Bit(m_daemon.readAll()).trimmed();
-            stop();
-            return QStringLiteral("pulseaudio did not come up: ") + log;
-        }
-        return {};
-    }
-
-    QByteArray serverAddress() const { return "unix:" + m_socket.toLocal8Bit(); }
-    // Where our clients keep the cookie libpulse insists on, instead of the user's home.
-    QByteArray cookiePath() const { return m_dir.filePath(QStringLiteral("cookie")).toLocal8Bit(); }
-
-    // Starts recording what the output plays; fails the test if parec cannot record.
-    bool startRecording()
-    {
-        dieWithParent(m_recorder);
-        QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput,
-                         [this] { m_captured += m_recorder.readAllStandardOutput(); });
-        m_recorder.start(QStringLiteral("parec"),
-                         {QStringLiteral("--server=") + QString::fromLocal8Bit(serverAddress()),
-                          QStringLiteral("--device=cue.monitor"), QStringLiteral("--raw"),
-                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(SampleRate),
-                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
-        return m_recorder.waitForStarted(WaitMs)
-            && QTest::qWaitFor([&] { return !m_captured.isEmpty(); }, WaitMs);
-    }
-
-    // Everything recorded from sample `from` on.
-    Samples recorded(qsizetype from = 0) const
-    {
-        const qsizetype whole = m_captured.size() / 2 * 2;
-        return toSamples(QByteArrayView(m_captured).first(whole).sliced(qMin(from * 2, whole)));
-    }
-
-    qsizetype recordedCount() const { return m_captured.size() / 2; }
-
-    // Waits until something sounded after `from` and was followed by `silenceMs` of silence.
-    bool waitForSoundThenSilence(qsizetype from, int silenceMs)
-    {
-        const qsizetype silence = qsizetype(SampleRate) * silenceMs / 1000;
-        return QTest::qWaitFor(
-            [&] {
-                const Samples s = recorded(from);
-                qsizetype last = s.size() - 1;
-                while (last >= 0 && s[last] == 0)
-                    --last;
-                return last >= 0 && s.size() - 1 - last >= silence;
-            },
-            WaitMs);
-    }
-
-    bool waitForSound(qsizetype from)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                const Samples s = recorded(from);
-                return std::any_of(s.begin(), s.end(), [](qint16 v) { return v != 0; });
-            },
-            WaitMs);
-    }
-
-    void stop()
-    {
-        stopProcess(m_recorder);
-        stopProcess(m_daemon);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_daemon;
-    QProcess m_recorder;
-    QByteArray m_captured;
-};
 
 // A folder to run cues from, made current for the test's lifetime.
 class CueFolder
