@@ -191,7 +191,7 @@ TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
     EXPECT_EQ(members, (QStringList{QStringLiteral("control"), QStringLiteral("md5sums")}));
 }
 
-// Debian's layout for a game, everything owned by root, only the game executable.
+// Debian's layout for a game, everything owned by root, only the game itself executable.
 TEST_F(Package, LaysTheGameOutAsDebianDoes)
 {
     std::map<QString, QString> expected = {
