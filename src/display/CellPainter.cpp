@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -68,6 +69,16 @@ constexpr Color MarkColors[]
 constexpr int MarkInset = 2;
 
 } // namespace
+
+QPoint pixelAt(const QPointF &point)
+{
+    // The toolkit divides by the factor in floating point, so a device pixel on a pixel's first
+    // edge (d = 3k at a factor of 3) can arrive a hair short of k. Real fractions are multiples
+    // of 1/s, far larger than this allowance.
+    constexpr qreal Allowance = 1.0 / 1024;
+    return QPoint(static_cast<int>(std::floor(point.x() + Allowance)),
+                  static_cast<int>(std::floor(point.y() + Allowance)));
+}
 
 std::optional<CellPos> cellAt(int x, int y)
 {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <cstdint>
@@ -27,6 +28,10 @@ struct CellPos
     bool operator==(const CellPos &) const = default;
 };
 
+// The board pixel under a pointer position given in the toolkit's fractional coordinates. On a
+// desktop enlarged by a whole factor s, device pixel d of the board arrives as d / s and shows
+// pixel floor(d / s) of the image: 20.5 is pixel 20, where rounding would say 21.
+QPoint pixelAt(const QPointF &point);
 // The cell under a client point, with closed ranges: a point on a border line belongs to the
 // lower column, then the lower row. None outside 0..600 × 0..400.
 std::optional<CellPos> cellAt(int x, int y);

@@ -14,6 +14,11 @@
 
 using namespace display;
 
+void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
+
 namespace {
 
 using Picture = std::vector<std::string>;
@@ -453,6 +458,31 @@ TEST(InCellSquare, IncludesAllFourBorderLines)
     EXPECT_FALSE(inCellSquare(2, 3, 41, 50));
     EXPECT_FALSE(inCellSquare(2, 3, 30, 39));
     EXPECT_FALSE(inCellSquare(2, 3, 30, 61));
+}
+
+// On a desktop enlarged s times, device pixel d of the board arrives as d / s, however the
+// toolkit happens to divide, and must land on image pixel floor(d / s): both device pixels of an
+// image pixel (all three at s = 3) find it, and the first one past an edge the next pixel.
+TEST(PixelAt, EveryDevicePixelFindsItsImagePixel)
+{
+    for (int s = 1; s <= 4; ++s)
+        for (int d = -2 * s; d <= 1200 + 2 * s; ++d) {
+            const int expected = d >= 0 ? d / s : -((-d + s - 1) / s);
+            const qreal divided = qreal(d) / s;
+            const qreal multiplied = qreal(d) * (qreal(1) / s);
+            ASSERT_EQ(pixelAt(QPointF(divided, multiplied)), QPoint(expected, expected))
+                << "device pixel " << d << " at factor " << s;
+        }
+}
+
+TEST(PixelAt, FloorsRatherThanRounds)
+{
+    EXPECT_EQ(pixelAt(QPointF(20.5, 0.5)), QPoint(20, 0));
+    EXPECT_EQ(pixelAt(QPointF(19.75, 399.5)), QPoint(19, 399));
+    EXPECT_EQ(pixelAt(QPointF(-0.5, 600.5)), QPoint(-1, 600)); // just off the board's left edge
+    // Device pixel 41 at a factor of 2 is image pixel 20, which the closed ranges put in column 1.
+    const QPoint p = pixelAt(QPointF(41 / 2.0, 10));
+    EXPECT_EQ(show(cellAt(p.x(), p.y())), "1,1");
 }
 
 } // namespace
