@@ -1,14 +1,37 @@
-// Placing a window by its frame before the window manager has drawn one.
+// Placing a window by its frame before the window manager has drawn one, and reading where it
+// and the pointer are, in device pixels.
+//
+// On a desktop that enlarges windows s times the toolkit counts positions in units of s device
+// pixels and rounds when it converts: at s = 2 the device position 123,45 would come back as
+// 124,46 or 122,44, and a window would walk a pixel at every start. So the positions here are
+// taken from and given to the native window itself.
 #include "FramePlace.h"
 
+#include "CellPainter.h"
+
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/private/qwindow_p.h>
+#include <QtGui/qpa/qplatformcursor.h>
+#include <QtGui/qpa/qplatformscreen.h>
+#include <QtGui/qpa/qplatformwindow.h>
+
+#include <cmath>
 
 namespace frame {
 
 namespace {
+
+// How many device pixels make one of the toolkit's pixels in `window`.
+qreal scaleOf(const QWindow *window)
+{
+    return QHighDpiScaling::factor(window);
+}
 
 // Waits for the native window's first show event. By then every move and resize of the widget
 // has reached the native window (each of them asks for the client area's position again), and
@@ -28,13 +51,28 @@ public:
             // A later showing, after minimising, must not take the window back from where
             // the player has moved it since.
             watched->removeEventFilter(this);
-            static_cast<QWindow *>(watched)->setFramePosition(m_topLeft);
+            place(static_cast<QWindow *>(watched));
             deleteLater();
         }
         return false;
     }
 
 private:
+    // What QWindow::setFramePosition does, without its trip through the toolkit's units: the
+    // point is the frame's corner (the window manager is told so), in device pixels.
+    void place(QWindow *window) const
+    {
+        QPlatformWindow *native = window->handle();
+        if (!native) {
+            window->setFramePosition(m_topLeft / scaleOf(window));
+            return;
+        }
+        QWindowPrivate *state = QWindowPrivate::get(window);
+        state->positionPolicy = QWindowPrivate::WindowFrameInclusive;
+        state->positionAutomatic = false;
+        native->setGeometry(QRect(m_topLeft, native->geometry().size()));
+    }
+
     QPoint m_topLeft;
 };
 
@@ -42,14 +80,45 @@ private:
 
 void placeAtFirstShow(QWidget *window, QPoint topLeft)
 {
-    // The widget's own idea of where it is, for platforms with no frames at all.
-    window->move(topLeft);
     // The client area's position, which a plain move asks for, would put the frame's top-left
     // above and left of `topLeft` under a window manager, and the window would creep up the
     // screen by the frame's height at each start. A frame position tells the window manager
     // that the point is the frame's corner.
-    if (QWindow *native = window->windowHandle())
+    QWindow *native = window->windowHandle();
+    // The widget's own idea of where it is, for platforms with no frames at all.
+    const qreal scale = native ? scaleOf(native) : 1;
+    window->move(QPoint(static_cast<int>(std::floor(topLeft.x() / scale)),
+                        static_cast<int>(std::floor(topLeft.y() / scale))));
+    if (native)
         new FirstShowPlacer(native, topLeft);
+}
+
+QPoint framePosition(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    const QPlatformWindow *native = handle ? handle->handle() : nullptr;
+    if (!native)
+        return window->pos(); // never shown: no scale applies yet
+    const QMargins frame = native->frameMargins();
+    return native->geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+QPoint pointerPixel(const QWidget *widget)
+{
+    const QWidget *top = widget->window();
+    const QWindow *handle = top->windowHandle();
+    const QPlatformWindow *native = handle ? handle->handle() : nullptr;
+    const QScreen *screen = handle ? handle->screen() : nullptr;
+    const QPlatformCursor *cursor = screen ? screen->handle()->cursor() : nullptr;
+    if (!native || !cursor)
+        return widget->mapFromGlobal(QCursor::pos());
+    // Both points as the window system has them: the toolkit's own QCursor::pos() is already
+    // rounded to its units, which can put the pointer a pixel, and so a cell, off.
+    const qreal scale = scaleOf(handle);
+    const QPoint offset = widget->mapTo(top, QPoint(0, 0));
+    const QPoint origin = native->mapToGlobal(QPoint(static_cast<int>(std::lround(offset.x() * scale)),
+                                                     static_cast<int>(std::lround(offset.y() * scale))));
+    return display::pixelAt(QPointF(cursor->pos() - origin) / scale);
 }
 
 bool positionsKnown()

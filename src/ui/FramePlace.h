@@ -1,4 +1,5 @@
-// Where a top-level window stands on the screen, counted by its frame as the player sees it.
+// Where a top-level window stands on the screen, counted by its frame as the player sees it, and
+// where the pointer is over a widget, both in the screen's own pixels.
 #pragma once
 
 #include <QPoint>
@@ -7,10 +8,19 @@ class QWidget;
 
 namespace frame {
 
-// Puts the outer top-left corner of `window`, frame included, at `topLeft` when the window is
-// mapped for the first time. Call it while the window is being shown the first time, once its
-// native window exists (from its first show event).
+// Puts the outer top-left corner of `window`, frame included, at device pixel `topLeft` of the
+// screen when the window is mapped for the first time. Call it while the window is being shown
+// the first time, once its native window exists (from its first show event).
 void placeAtFirstShow(QWidget *window, QPoint topLeft);
+
+// The outer top-left corner of `window`, frame included, in device pixels of the screen. On a
+// desktop that enlarges windows the toolkit's own positions are in larger units, and an odd
+// device position has no exact value in them.
+QPoint framePosition(const QWidget *window);
+
+// The pixel of `widget` under the pointer, in the widget's own units: on a desktop enlarged s
+// times, the device pixel under the pointer taken whole, divided by s and rounded down.
+QPoint pointerPixel(const QWidget *widget);
 
 // False where the platform neither places windows nor tells where they are, as on Wayland:
 // there a window's position reads as made up values.

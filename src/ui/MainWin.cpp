@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
@@ -48,12 +47,12 @@ protected:
     void paintEvent(QPaintEvent *event) override { m_owner->FormPaint(event->rect()); }
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        const QPoint p = event->position().toPoint();
+        const QPoint p = boardPixel(event);
         m_owner->FormMouseMove(p.x(), p.y());
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        const QPoint p = event->position().toPoint();
+        const QPoint p = boardPixel(event);
         // A press with no pointer move since keyboard play (a tap on a touchpad) would otherwise
         // play the keyboard's group wherever it was pressed: the pointer takes over here first.
         if (event->button() == Qt::LeftButton && m_owner->keyboardCell().inUse())
@@ -73,8 +72,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Enter && watched == window()->windowHandle()) {
-            const QPoint inWindow = static_cast<QEnterEvent *>(event)->position().toPoint();
-            const QPoint p = mapFrom(window(), inWindow);
+            const QPointF inWindow = static_cast<QEnterEvent *>(event)->position();
+            const QPoint p = display::pixelAt(mapFrom(window(), inWindow));
             if (rect().contains(p))
                 m_owner->FormMouseMove(p.x(), p.y());
         }
@@ -82,7 +81,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        const QPoint p = event->position().toPoint();
+        const QPoint p = boardPixel(event);
         m_owner->FormMouseUp(event->button(), p.x(), p.y());
     }
     bool event(QEvent *event) override
@@ -97,6 +96,15 @@ protected:
     }
 
 private:
+    // The board pixel under the pointer. Positions come in the toolkit's units, fractional on an
+    // enlarged desktop, and the event's own point in the widget is already rounded to whole
+    // units, which can put a device pixel on a cell's edge into the next cell: the point in the
+    // window is exact.
+    QPoint boardPixel(const QMouseEvent *event) const
+    {
+        return display::pixelAt(mapFrom(window(), event->scenePosition()));
+    }
+
     TMainFrm *m_owner;
 };
 
@@ -372,7 +380,7 @@ void TMainFrm::moveKeyboardCell(game::Arrow arrow)
 {
     std::optional<game::Cell> underPointer;
     if (m_board->underMouse()) {
-        const QPoint p = m_board->mapFromGlobal(QCursor::pos());
+        const QPoint p = frame::pointerPixel(m_board);
         if (const auto cell = display::cellAt(p.x(), p.y()); cell && m_board->rect().contains(p))
             underPointer = game::Cell{cell->col, cell->row};
     }
@@ -457,7 +465,7 @@ bool TMainFrm::FormClose()
         settings.blocks = KonturMI->isChecked();
         settings.sound = SoundMI->isChecked();
         // Where nobody can tell where the window is, it keeps the place it was given.
-        const QPoint at = frame::positionsKnown() ? pos() : m_framePos;
+        const QPoint at = frame::positionsKnown() ? frame::framePosition(this) : m_framePos;
         settings.x = at.x();
         settings.y = at.y();
         settings.colors = Scheme.Colors;

@@ -122,6 +122,6 @@ private:
     SoundCue *m_sound;
     std::unique_ptr<store::IniFile> m_ini;
     bool m_shown = false;
-    // The outer top-left corner, frame included, as read at start or as made.
+    // The outer top-left corner, frame included, in device pixels, as read at start or as made.
     QPoint m_framePos{240, 110};
 };
