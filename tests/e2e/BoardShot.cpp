@@ -137,6 +137,66 @@ bool isSettled(const Grid &grid)
     return true;
 }
 
+QImage boardPicture(const Grid &grid, const Palette &palette, const Group &pressed)
+{
+    QImage picture(BoardWidth, BoardHeight, QImage::Format_RGB32);
+    for (int col = 1; col <= Cols; ++col) {
+        for (int row = 1; row <= Rows; ++row) {
+            const int value = grid.at(col, row);
+            const int x0 = (col - 1) * CellSize;
+            const int y0 = (row - 1) * CellSize;
+            const bool sunken = std::find(pressed.begin(), pressed.end(), Cell{col, row}) != pressed.end();
+            // The left column and the top row are lit on a raised cube, dark on a sunken one;
+            // the right column and the bottom row the other way; the top-right and bottom-left
+            // corners go with the right and the left column.
+            const QRgb lit = sunken ? palette.frame : palette.light[value];
+            const QRgb shaded = sunken ? palette.light[value] : palette.frame;
+            for (int y = 0; y < CellSize; ++y) {
+                for (int x = 0; x < CellSize; ++x) {
+                    QRgb colour = palette.fill[value];
+                    if (value != 0) {
+                        if (x == CellSize - 1 || (y == CellSize - 1 && x != 0))
+                            colour = shaded;
+                        else if (x == 0 || y == 0)
+                            colour = lit;
+                    }
+                    picture.setPixel(x0 + x, y0 + y, colour | 0xFF000000u);
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+std::optional<QPoint> firstMismatch(const QImage &shown, const QImage &picture, int scale,
+                                    const std::vector<QRect> &covered)
+{
+    if (shown.size() != picture.size() * scale)
+        return QPoint(-1, -1);
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if ((shown.pixel(x, y) & RGB_MASK) == (picture.pixel(x / scale, y / scale) & RGB_MASK))
+                continue;
+            if (std::none_of(covered.begin(), covered.end(),
+                             [&](const QRect &r) { return r.contains(x, y); }))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+QImage shrink(const QImage &shown, int scale)
+{
+    if (scale == 1)
+        return shown;
+    QImage image(shown.width() / scale, shown.height() / scale, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, shown.pixel(x * scale, y * scale));
+    }
+    return image;
+}
+
 BoardShot::BoardShot(const QImage &image, QPoint origin, const Palette &palette,
                      const std::vector<QRect> &covered)
 {

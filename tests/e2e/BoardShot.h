@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace e2e {
@@ -72,6 +73,17 @@ enum class Look {
     Covered, // under another window of the game (a tooltip, a dialog): not readable
     Unknown, // none of the above: drawn wrong
 };
+
+// The 600 × 400 pixels the game must draw for `grid`, the cubes of `pressed` sunken, every other
+// cube raised: from the drawing rules alone.
+QImage boardPicture(const Grid &grid, const Palette &palette, const Group &pressed = {});
+// On a desktop enlarged `scale` times every pixel of the board is a scale × scale square of
+// device pixels. The first device pixel of `shown` (the board's device pixels) that is not the
+// pixel of `picture` it enlarges, skipping the device pixels in `covered`; none when all match.
+std::optional<QPoint> firstMismatch(const QImage &shown, const QImage &picture, int scale,
+                                    const std::vector<QRect> &covered = {});
+// The board's own pixels out of its device pixels at `scale`: one from each square.
+QImage shrink(const QImage &shown, int scale);
 
 class BoardShot
 {

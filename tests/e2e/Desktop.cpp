@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
@@ -302,7 +303,7 @@ QByteArray Child::output() const
     return !m_logFile.isEmpty() && log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
-VirtualScreen::VirtualScreen(WindowManager manager) : m_manager(manager) { }
+VirtualScreen::VirtualScreen(WindowManager manager, QSize size) : m_manager(manager), m_size(size) { }
 
 VirtualScreen::~VirtualScreen()
 {
@@ -339,7 +340,7 @@ bool VirtualScreen::start(QString *why)
         if (!m_server.start(QStringLiteral("Xvfb"),
                             {display, QStringLiteral("-auth"), authFile, QStringLiteral("-noreset"),
                              QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
+                             QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height()),
                              QStringLiteral("-nolisten"), QStringLiteral("tcp")},
                             plain, {}, m_folder.filePath(QStringLiteral("Xvfb-%1.log").arg(number)))) {
             *why = QStringLiteral("Xvfb cannot be started; is the xvfb package installed?");
@@ -652,6 +653,17 @@ bool Desktop::focus(WindowId window) const
 bool Desktop::key(const QString &keyName) const
 {
     return xdotool({QStringLiteral("key"), keyName}).ok();
+}
+
+bool Desktop::setDesktopDpi(int dpi) const
+{
+    QTemporaryFile resources;
+    if (!resources.open() || resources.write(QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + '\n') <= 0
+        || !resources.flush())
+        return false;
+    return xtool(QStringLiteral("xrdb"),
+                 {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources.fileName()})
+        .ok();
 }
 
 bool Desktop::type(const QString &text) const

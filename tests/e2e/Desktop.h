@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -68,7 +69,7 @@ private:
 
 enum class WindowManager { None, Openbox };
 
-// The private screen's size.
+// The private screen's usual size.
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
 
@@ -78,7 +79,8 @@ constexpr int ScreenHeight = 1024;
 class VirtualScreen
 {
 public:
-    explicit VirtualScreen(WindowManager manager = WindowManager::None);
+    explicit VirtualScreen(WindowManager manager = WindowManager::None,
+                           QSize size = QSize(ScreenWidth, ScreenHeight));
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen &) = delete;
     VirtualScreen &operator=(const VirtualScreen &) = delete;
@@ -87,6 +89,7 @@ public:
     bool running() const { return m_server.isRunning(); }
     QString display() const { return m_display; }
     bool managed() const { return m_manager != WindowManager::None; }
+    QSize size() const { return m_size; }
     QProcessEnvironment environment() const; // ours, with DISPLAY and XAUTHORITY pointing here
     // The server's state and its output so far, to explain a client that cannot connect.
     QString report() const;
@@ -95,6 +98,7 @@ private:
     bool startWindowManager(QString *why);
 
     WindowManager m_manager;
+    QSize m_size;
     QTemporaryDir m_folder; // the cookie file and the server's log
     Child m_server;
     Child m_windowManager;
@@ -137,6 +141,9 @@ public:
     // Types `text` with keys alone. A character that no key gives is bound to a spare key first,
     // for good: false when no spare key is left for it.
     bool type(const QString &text) const;
+    // The resolution the desktop announces to programs started from now on, as GNOME and KDE
+    // do (the resource Xft.dpi): 192 for a desktop set to 200 %.
+    bool setDesktopDpi(int dpi) const;
 
     const QProcessEnvironment &environment() const { return m_env; }
 

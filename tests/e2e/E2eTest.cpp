@@ -127,6 +127,15 @@ std::vector<std::string> settingsLines(bool animation, bool blocks, bool sound, 
     return lines;
 }
 
+// A settings file as the game writes it, in windows-1251 with Windows line ends.
+QByteArray settingsFile(bool animation, bool blocks, bool sound, QPoint position)
+{
+    QByteArray bytes;
+    for (const std::string &line : settingsLines(animation, blocks, sound, position, Palette::defaults()))
+        bytes += toCp1251(QString::fromStdString(line)) + "\r\n";
+    return bytes;
+}
+
 // Replaces the values of the named keys where they stand, as a player editing the file would.
 QByteArray withValues(const QByteArray &ini, const std::map<QString, QString> &values)
 {
@@ -159,6 +168,19 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The position "Grimzy.ini" holds in "[Позиция]".
+QPoint storedPosition(const QString &folder)
+{
+    QPoint at(-9999, -9999);
+    for (const std::string &line : iniLines(readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini"))))) {
+        if (line.rfind("X=", 0) == 0)
+            at.setX(std::stoi(line.substr(2)));
+        else if (line.rfind("Y=", 0) == 0)
+            at.setY(std::stoi(line.substr(2)));
+    }
+    return at;
+}
+
 std::optional<Cell> firstCell(const Grid &grid, bool wantCube)
 {
     for (int col = 1; col <= Cols; ++col) {
@@ -189,6 +211,15 @@ Group pressedAt(const Grid &grid, Cell cell)
     return group.size() >= 2 ? group : Group{};
 }
 
+// Every cell of `group` pressed and every other cube raised, where the screen can be read.
+::testing::AssertionResult showsPressedGroup(const BoardShot &shot, const Grid &board, const Group &group)
+{
+    if (shot.showsPressed(board, group))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drawn wrong; shown (a-e = pressed 1-5):\n"
+                                         << shot.text().toStdString();
+}
+
 // One run of the game: its process and where its main window is.
 struct GameRun
 {
@@ -196,18 +227,21 @@ struct GameRun
     QString log;
     WindowId window = 0;
     QRect frame; // the whole window on the screen, menu bar included
+    int scale = 1; // device pixels to a pixel of the game's windows, each way
 
     // The board fills the client area, which ends at the window's bottom edge.
-    QPoint boardOnScreen() const { return {frame.x(), frame.y() + frame.height() - BoardHeight}; }
+    QPoint boardOnScreen() const { return {frame.x(), frame.y() + frame.height() - BoardHeight * scale}; }
+    QRect board() const { return QRect(boardOnScreen(), QSize(BoardWidth, BoardHeight) * scale); }
     QPoint centre(Cell cell) const
     {
         return boardOnScreen()
-            + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2);
+            + QPoint((cell.col - 1) * CellSize + CellSize / 2, (cell.row - 1) * CellSize + CellSize / 2)
+            * scale;
     }
     QRect square(Cell cell) const
     {
-        return QRect(boardOnScreen() + QPoint((cell.col - 1) * CellSize, (cell.row - 1) * CellSize),
-                     QSize(CellSize, CellSize));
+        return QRect(boardOnScreen() + QPoint((cell.col - 1) * CellSize, (cell.row - 1) * CellSize) * scale,
+                     QSize(CellSize, CellSize) * scale);
     }
 };
 
@@ -216,13 +250,24 @@ class EndToEnd : public ::testing::Test
 protected:
     static void SetUpTestSuite() { startScreen(WindowManager::None); }
 
-    static void startScreen(WindowManager manager)
+    // `dpi`: the resolution the desktop announces to the game (Xft.dpi), or 0 for none.
+    static void startScreen(WindowManager manager, int dpi = 0, QSize size = QSize(ScreenWidth, ScreenHeight))
     {
-        s_screen = new VirtualScreen(manager);
-        if (!s_screen->start(&s_screenError)) {
+        s_dpi = dpi;
+        s_screen = new VirtualScreen(manager, size);
+        if (!s_screen->start(&s_screenError) || !announceDpi(*s_screen)) {
             delete s_screen;
             s_screen = nullptr;
         }
+    }
+
+    static bool announceDpi(const VirtualScreen &screen)
+    {
+        if (s_dpi == 0 || Desktop(screen).setDesktopDpi(s_dpi))
+            return true;
+        s_screenError
+            = QStringLiteral("xrdb cannot set Xft.dpi; is the x11-xserver-utils package installed?");
+        return false;
     }
 
     static void TearDownTestSuite()
@@ -249,7 +294,7 @@ public:
         if (!s_current || s_current->m_screenKept || !s_current->m_desktop)
             return;
         s_current->m_screenKept = true;
-        const QImage screen = s_current->m_desktop->grab(QRect(0, 0, ScreenWidth, ScreenHeight));
+        const QImage screen = s_current->m_desktop->grab(QRect(QPoint(0, 0), s_screen->size()));
         const QString shot
             = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1.png").arg(s_current->m_testName));
         if (!screen.isNull() && screen.save(shot))
@@ -300,24 +345,29 @@ protected:
             return true;
         std::cout << "the X server went away " << when << "; " << s_screen->report().toStdString() << '\n';
         QString why;
-        if (!s_screen->start(&why)) {
-            ADD_FAILURE() << "no X server to start the game on: " << why.toStdString();
+        if (!s_screen->start(&why) || !announceDpi(*s_screen)) {
+            ADD_FAILURE() << "no X server to start the game on: " << why.toStdString()
+                          << s_screenError.toStdString();
             return false;
         }
         m_desktop = std::make_unique<Desktop>(*s_screen);
         return true;
     }
 
-    // Starts the game in `folder` and waits for its main window with a new game's caption.
-    GameRun &launch(const QString &folder, const std::map<QString, QString> &desktopSettings = {})
+    // Starts the game in `folder` and waits for its main window with a new game's caption. The
+    // desktop enlarges windows `scale` times, as the screen's resources or `desktopSettings` say.
+    GameRun &launch(const QString &folder, const std::map<QString, QString> &desktopSettings = {},
+                    int scale = 1)
     {
         auto run = std::make_unique<GameRun>();
+        run->scale = scale;
         for (int attempt = 1; attempt <= 2; ++attempt) {
             if (!ensureScreen(attempt == 1 ? "between two runs of the game" : "while the game started"))
                 break;
             if (attempt > 1) {
                 std::cout << "game output of that start:\n" << run->process.output().toStdString() << '\n';
                 run = std::make_unique<GameRun>();
+                run->scale = scale;
             }
             // The pointer waits in a corner no window covers, so nothing is hovered before we mean it.
             m_desktop->movePointer({0, 0});
@@ -348,20 +398,35 @@ protected:
         return *m_runs.back();
     }
 
-    // The board as the screen shows it; parts hidden by the game's other windows are marked covered.
-    BoardShot shoot(const GameRun &run, const Palette &palette) const
+    // The board's device pixels as the screen shows them, with the areas of the board, in
+    // device pixels, that the game's other windows (a tooltip, a dialog) hide.
+    QImage photograph(const GameRun &run, std::vector<QRect> *covered) const
     {
         // A tooltip may come or go while the picture is taken: whatever shows before or after counts.
         std::vector<WindowId> others = m_desktop->visibleWindows(run.process.pid());
-        const QImage image = m_desktop->grab(run.frame);
+        const QImage image = m_desktop->grab(run.board());
         for (WindowId window : m_desktop->visibleWindows(run.process.pid()))
             others.push_back(window);
-        std::vector<QRect> covered;
+        covered->clear();
         for (WindowId window : others) {
             if (window != run.window)
-                covered.push_back(m_desktop->geometry(window).translated(-run.frame.topLeft()));
+                covered->push_back(m_desktop->geometry(window).translated(-run.boardOnScreen()));
         }
-        return BoardShot(image, run.boardOnScreen() - run.frame.topLeft(), palette, covered);
+        return image;
+    }
+
+    // The board as the screen shows it; parts hidden by the game's other windows are marked covered.
+    BoardShot shoot(const GameRun &run, const Palette &palette) const
+    {
+        std::vector<QRect> covered;
+        const QImage image = photograph(run, &covered);
+        if (image.isNull())
+            return BoardShot();
+        // In the board's own pixels: every pixel that a hidden device pixel belongs to.
+        for (QRect &area : covered)
+            area = QRect(QPoint(area.left() / run.scale, area.top() / run.scale),
+                         QPoint(area.right() / run.scale, area.bottom() / run.scale));
+        return BoardShot(shrink(image, run.scale), QPoint(0, 0), palette, covered);
     }
 
     // Waits for a picture that is whole (a window that just closed may leave a hole until the
@@ -395,7 +460,7 @@ protected:
             return titles;
         const int row = barHeight / 2;
         auto dark = [&](int x) {
-            for (int y = row - 3; y <= row + 3; ++y) {
+            for (int y = row - 3 * run.scale; y <= row + 3 * run.scale; ++y) {
                 if (qGray(bar.pixel(x, y)) < 96)
                     return true;
             }
@@ -404,7 +469,7 @@ protected:
         int first = -1, last = -1;
         for (int x = 0; x <= bar.width(); ++x) {
             const bool ink = x < bar.width() && dark(x);
-            if (ink && (first < 0 || x - last > 8)) {
+            if (ink && (first < 0 || x - last > 8 * run.scale)) {
                 if (first >= 0)
                     titles.push_back(run.frame.topLeft() + QPoint((first + last) / 2, row));
                 first = x;
@@ -431,7 +496,8 @@ protected:
                 for (WindowId window : m_desktop->visibleWindows(run.process.pid())) {
                     const QRect shape = m_desktop->geometry(window);
                     if (window != run.window && shape.top() > titles[index].y()
-                        && shape.top() < titles[index].y() + 40 && shape.left() <= titles[index].x())
+                        && shape.top() < titles[index].y() + 40 * run.scale
+                        && shape.left() <= titles[index].x())
                         menu = shape;
                 }
                 return menu.has_value();
@@ -440,7 +506,8 @@ protected:
         if (!menu)
             return false;
         // Items are about 20 pixels high at the default font; aim at the middle of one.
-        return m_desktop->click(QPoint(menu->center().x(), menu->bottom() - 12 - 22 * fromBottom));
+        return m_desktop->click(
+            QPoint(menu->center().x(), menu->bottom() - (12 + 22 * fromBottom) * run.scale));
     }
 
     // The end of a game whose score enters an empty leader table at the top: the name window
@@ -509,7 +576,7 @@ protected:
     ::testing::AssertionResult standsAsModalOver(WindowId window, WindowId owner) const
     {
         const QRect frame = m_desktop->frameGeometry(window);
-        const QPoint offCentre = frame.center() - QRect(0, 0, ScreenWidth, ScreenHeight).center();
+        const QPoint offCentre = frame.center() - QRect(QPoint(0, 0), s_screen->size()).center();
         if (std::abs(offCentre.x()) > 1 || std::abs(offCentre.y()) > 1)
             return ::testing::AssertionFailure()
                 << "'" << m_desktop->windowName(window).toStdString() << "' is not centred: its frame is at "
@@ -527,7 +594,150 @@ protected:
         return run.process.waitForExit(15s);
     }
 
+    // Every device pixel of the board shows the pixel of `picture` it enlarges, except where the
+    // game's other windows or the areas `skipped` (device pixels of the board) hide it. Waits for
+    // the screen to get there; on a failure the last photograph is kept beside the test.
+    ::testing::AssertionResult showsPicture(const GameRun &run, const QImage &picture,
+                                            const std::vector<QRect> &skipped = {}) const
+    {
+        QImage shown;
+        std::optional<QPoint> mismatch;
+        waitUntil(
+            [&] {
+                std::vector<QRect> covered;
+                shown = photograph(run, &covered);
+                covered.insert(covered.end(), skipped.begin(), skipped.end());
+                mismatch
+                    = shown.isNull() ? QPoint(-1, -1) : firstMismatch(shown, picture, run.scale, covered);
+                return !mismatch;
+            },
+            10s, 30ms);
+        if (!mismatch)
+            return ::testing::AssertionSuccess();
+        const QString kept
+            = QDir::current().absoluteFilePath(QStringLiteral("e2e-%1-board.png").arg(m_testName));
+        shown.save(kept);
+        if (mismatch->x() < 0)
+            return ::testing::AssertionFailure()
+                << "no photograph of the board the size of the picture times " << run.scale << "; it is "
+                << shown.width() << "x" << shown.height() << " (" << kept.toStdString() << ")";
+        const QPoint at = *mismatch;
+        return ::testing::AssertionFailure()
+            << "device pixel " << at.x() << "," << at.y() << " of the board is #"
+            << QString::number(shown.pixel(at) & RGB_MASK, 16).toStdString() << ", its picture pixel "
+            << at.x() / run.scale << "," << at.y() / run.scale << " #"
+            << QString::number(picture.pixel(at / run.scale) & RGB_MASK, 16).toStdString() << " ("
+            << kept.toStdString() << ")";
+    }
+
+    // A game on a desktop that enlarges windows twice, as `desktopSettings` and the screen say:
+    // where the window stands, the board's every device pixel, the pointer's cell at each device
+    // pixel of a cell's edge, a move, the keyboard's mark and the position saved.
+    void playEnlarged(const std::map<QString, QString> &desktopSettings)
+    {
+        constexpr int Scale = 2;
+        const QString folder = makeGameFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        // An odd position, which the toolkit's own units, two device pixels each, cannot hold.
+        const QPoint position(123, 45);
+        ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")),
+                              settingsFile(true, false, true, position)));
+        GameRun &game = launch(folder, desktopSettings, Scale);
+        ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString()
+                                   << "' appeared";
+        EXPECT_EQ(game.frame.topLeft(), position);
+        ASSERT_EQ(game.frame.width(), BoardWidth * Scale) << "the window is not enlarged twice";
+        EXPECT_GT(game.frame.height(), BoardHeight * Scale) << "no menu bar above the board";
+        std::cout << "window at scale " << Scale << ": " << game.frame.width() << "x" << game.frame.height()
+                  << " device pixels\n";
+
+        const Palette palette = Palette::defaults();
+        const BoardShot start = waitForShot(
+            game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+        ASSERT_EQ(start.count(Look::Raised), Cols * Rows) << start.text().toStdString();
+        const Grid board = start.grid();
+        EXPECT_TRUE(showsPicture(game, boardPicture(board, palette)));
+
+        // A cube whose group of two or more ends at its right edge, where another group begins.
+        std::optional<Cell> left;
+        for (int col = 1; col < Cols && !left; ++col) {
+            for (int row = 1; row <= Rows && !left; ++row) {
+                if (board.at(col, row) != board.at(col + 1, row) && groupAt(board, {col, row}).size() >= 2)
+                    left = Cell{col, row};
+            }
+        }
+        ASSERT_TRUE(left) << board.text().toStdString();
+        const Cell right{left->col + 1, left->row};
+        const Group leftGroup = groupAt(board, *left);
+        const Group rightGroup = pressedAt(board, right);
+        // Image pixel 20c, the border line between columns c and c + 1, belongs to column c; it
+        // covers device pixels 40c and 40c + 1 of the board, and 40c + 2 is column c + 1's.
+        const int edge = game.boardOnScreen().x() + left->col * CellSize * Scale;
+        const int y = game.centre(*left).y();
+        const struct
+        {
+            int x;
+            const Group &pressed;
+        } steps[]
+            = {{edge + 2, rightGroup}, {edge + 1, leftGroup}, {edge + 2, rightGroup}, {edge, leftGroup}};
+        for (const auto &step : steps) {
+            SCOPED_TRACE("pointer at device x " + std::to_string(step.x - game.boardOnScreen().x())
+                         + " of the board, column " + std::to_string(left->col) + "'s right edge at "
+                         + std::to_string(edge - game.boardOnScreen().x()));
+            ASSERT_TRUE(m_desktop->movePointer({step.x, y}));
+            const BoardShot shot = waitForShot(
+                game, palette, [&](const BoardShot &s) { return s.showsPressed(board, step.pressed); });
+            EXPECT_TRUE(showsPressedGroup(shot, board, step.pressed));
+        }
+        EXPECT_TRUE(showsPicture(game, boardPicture(board, palette, leftGroup)));
+
+        // A click on the edge's second device pixel plays the left group.
+        const int points = static_cast<int>(leftGroup.size() * leftGroup.size());
+        ASSERT_TRUE(m_desktop->click({edge + 1, y}));
+        ASSERT_TRUE(waitForCaption(game, scoreCaption(points), 15s))
+            << "caption is '" << m_desktop->windowName(game.window).toStdString() << "'";
+        const Grid settled = removeAndSettle(board, leftGroup);
+        EXPECT_TRUE(showsPicture(game, boardPicture(settled, palette)));
+
+        // The first arrow puts the keyboard's cell under the pointer, in column c, and its dotted
+        // mark in squares of device pixels: every other pixel of a square two pixels inside the cell.
+        ASSERT_TRUE(m_desktop->key(QStringLiteral("Right")));
+        const QRect cell = QRect((left->col - 1) * CellSize, (left->row - 1) * CellSize, CellSize, CellSize);
+        const QRect ring = cell.adjusted(2, 2, -2, -2);
+        std::vector<QRect> dots;
+        for (int py = ring.top(); py <= ring.bottom(); ++py) {
+            for (int px = ring.left(); px <= ring.right(); ++px) {
+                const bool onRing
+                    = py == ring.top() || py == ring.bottom() || px == ring.left() || px == ring.right();
+                if (onRing && (px + py) % 2 == 0)
+                    dots.emplace_back(QPoint(px, py) * Scale, QSize(Scale, Scale));
+            }
+        }
+        const QImage marked = boardPicture(settled, palette, pressedAt(settled, *left));
+        EXPECT_TRUE(showsPicture(game, marked, dots)) << "the board around the keyboard's mark";
+        std::vector<QRect> covered;
+        const QImage shown = photograph(game, &covered);
+        ASSERT_FALSE(shown.isNull());
+        const QRgb dotColour = shown.pixel(dots.front().topLeft());
+        for (const QRect &dot : dots) {
+            for (int dy = 0; dy < Scale; ++dy) {
+                for (int dx = 0; dx < Scale; ++dx) {
+                    const QPoint at = dot.topLeft() + QPoint(dx, dy);
+                    ASSERT_EQ(shown.pixel(at), dotColour)
+                        << "the mark at device pixel " << at.x() << "," << at.y();
+                }
+            }
+            EXPECT_NE(dotColour & RGB_MASK, marked.pixel(dot.topLeft() / Scale) & RGB_MASK)
+                << "no mark to see";
+        }
+
+        // The position goes back to the file as it came, in device pixels.
+        ASSERT_EQ(quit(game), std::optional<int>(0));
+        EXPECT_EQ(storedPosition(folder), position);
+    }
+
     static VirtualScreen *s_screen;
+    static int s_dpi;
     static QString s_screenError;
     static EndToEnd *s_current;
     bool m_screenKept = false;
@@ -539,6 +749,7 @@ protected:
 };
 
 VirtualScreen *EndToEnd::s_screen = nullptr;
+int EndToEnd::s_dpi = 0;
 QString EndToEnd::s_screenError;
 EndToEnd *EndToEnd::s_current = nullptr;
 
@@ -551,14 +762,6 @@ class ScreenKeeper final : public ::testing::EmptyTestEventListener
             EndToEnd::keepScreen();
     }
 };
-
-// Every cell of `group` pressed and every other cube raised, where the screen can be read.
-::testing::AssertionResult showsPressedGroup(const BoardShot &shot, const Grid &board, const Group &group)
-{
-    if (shot.showsPressed(board, group))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "drawn wrong; shown (a-e = pressed 1-5):\n" << shot.text().toStdString();
-}
 
 TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
 {
@@ -578,6 +781,8 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     ASSERT_EQ(start.count(Look::Raised), Cols * Rows) << "not a full board of raised cubes:\n"
                                                       << start.text().toStdString();
     const Grid board = start.grid();
+    // Every pixel as the drawing rules have it, one device pixel each.
+    EXPECT_TRUE(showsPicture(game, boardPicture(board, palette)));
 
     const std::vector<Group> groups = groupsOfTwoOrMore(board);
     ASSERT_FALSE(groups.empty()) << board.text().toStdString();
@@ -590,6 +795,7 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     BoardShot hovered
         = waitForShot(game, palette, [&](const BoardShot &s) { return s.look(target) == Look::Pressed; });
     EXPECT_TRUE(showsPressedGroup(hovered, board, group));
+    EXPECT_TRUE(showsPicture(game, boardPicture(board, palette, group)));
 
     // Onto a lone cube: the group is released and nothing is pressed.
     if (const auto lone = loneCube(board)) {
@@ -840,20 +1046,6 @@ class EndToEndUnderWindowManager : public EndToEnd
 {
 protected:
     static void SetUpTestSuite() { startScreen(WindowManager::Openbox); }
-
-    // The position "Grimzy.ini" holds in "[Позиция]".
-    static QPoint storedPosition(const QString &folder)
-    {
-        QPoint at(-9999, -9999);
-        for (const std::string &line :
-             iniLines(readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini"))))) {
-            if (line.rfind("X=", 0) == 0)
-                at.setX(std::stoi(line.substr(2)));
-            else if (line.rfind("Y=", 0) == 0)
-                at.setY(std::stoi(line.substr(2)));
-        }
-        return at;
-    }
 
     // A settings file as the game writes it, with animation off so that whole games go fast.
     static QByteArray quickSettings(QPoint at)
