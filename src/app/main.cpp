@@ -1,5 +1,6 @@
 // Grimzy: start-up of the application and its main window.
 #include "MainWin.h"
+#include "WholeScale.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -8,11 +9,9 @@
 
 int main(int argc, char *argv[])
 {
-    // The board and every window are laid out in screen pixels, one image pixel to one screen
-    // pixel; a desktop set to a higher resolution must not stretch them into uneven bevels.
-    // A player who asks for another scale explicitly (QT_SCALE_FACTOR, or this variable) gets it.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // On a desktop set to a higher resolution the windows come up as large as every other
+    // window there, each pixel of the board a square of whole device pixels.
+    scale::useWholeFactors();
     // On a Wayland desktop with X11 beside it, X11: Wayland lets no program place its window or
     // learn where it stands, so the window would not come back where the player left it. A player
     // who names a platform gets that one; without an X server the game runs on Wayland itself.

@@ -47,6 +47,8 @@ QString g_gamePath; // the built executable, from the command line
 QStringList g_companionPaths; // what ships beside it: the sound module, the click sound
 
 const QString LeaderCaption = QStringLiteral("Таблица лидеров");
+// A high-resolution monitor's screen: twice the usual one each way.
+const QSize LargeScreen(2 * ScreenWidth, 2 * ScreenHeight);
 
 QString scoreCaption(int score)
 {
@@ -482,13 +484,12 @@ protected:
         return titles;
     }
 
-    // Opens the menu whose title is the `index`th from the left and clicks its item `fromBottom`
-    // places from the bottom (0: the last item).
-    bool chooseMenuItem(const GameRun &run, std::size_t index, int fromBottom) const
+    // Opens the menu whose title is the `index`th from the left; where it stands on the screen.
+    std::optional<QRect> openMenu(const GameRun &run, std::size_t index) const
     {
         const std::vector<QPoint> titles = menuTitles(run);
         if (titles.size() <= index || !m_desktop->click(titles[index]))
-            return false;
+            return std::nullopt;
         // The menu is a window of its own, right under its title.
         std::optional<QRect> menu;
         waitUntil(
@@ -503,6 +504,14 @@ protected:
                 return menu.has_value();
             },
             5s);
+        return menu;
+    }
+
+    // Opens the menu whose title is the `index`th from the left and clicks its item `fromBottom`
+    // places from the bottom (0: the last item).
+    bool chooseMenuItem(const GameRun &run, std::size_t index, int fromBottom) const
+    {
+        const std::optional<QRect> menu = openMenu(run, index);
         if (!menu)
             return false;
         // Items are about 20 pixels high at the default font; aim at the middle of one.
@@ -853,19 +862,29 @@ TEST_F(EndToEnd, FirstStartShowsTheBoardPlaysAMoveAndSavesTheSettingsOnEsc)
     EXPECT_EQ(iniLines(ini), settingsLines(true, false, true, {240, 110}, palette));
 }
 
-// A desktop set to twice the usual resolution (192 dpi): the board stays 600 by 400 screen
-// pixels, each cube drawn pixel for pixel, instead of being stretched with uneven bevels.
-TEST_F(EndToEnd, AHighResolutionDesktopDoesNotStretchTheBoard)
+// A screen of twice the usual size, such as a high-resolution monitor has, for a game enlarged
+// twice: the window, 1200 device pixels wide, stands where the player put it.
+class EndToEndOnALargeScreen : public EndToEnd
+{
+protected:
+    static void SetUpTestSuite() { startScreen(WindowManager::None, 0, LargeScreen); }
+};
+
+// A desktop set to twice the usual resolution (192 dpi, here through the toolkit's own font
+// setting): the game is enlarged like every other window, each pixel of the board a square of
+// four device pixels, with no smoothing and bevels of whole pixels.
+TEST_F(EndToEndOnALargeScreen, AHighResolutionDesktopEnlargesTheBoardInWholePixels)
 {
     const QString folder = makeGameFolder();
     ASSERT_FALSE(folder.isEmpty());
-    GameRun &game = launch(folder, {{QStringLiteral("QT_FONT_DPI"), QStringLiteral("192")}});
+    GameRun &game = launch(folder, {{QStringLiteral("QT_FONT_DPI"), QStringLiteral("192")}}, 2);
     ASSERT_NE(game.window, 0u);
-    EXPECT_EQ(game.frame.width(), BoardWidth);
+    ASSERT_EQ(game.frame.width(), BoardWidth * 2);
     const Palette palette = Palette::defaults();
     const BoardShot board
         = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
-    EXPECT_EQ(board.count(Look::Raised), Cols * Rows) << board.text().toStdString();
+    ASSERT_EQ(board.count(Look::Raised), Cols * Rows) << board.text().toStdString();
+    EXPECT_TRUE(showsPicture(game, boardPicture(board.grid(), palette)));
     EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
@@ -1037,6 +1056,25 @@ TEST_F(EndToEnd, AWholeGameWithKeysAloneEntersTheLeaderTable)
     EXPECT_EQ(unmarked.pixel(2, 2) & RGB_MASK, palette.fill[last] & RGB_MASK)
         << "the mark stays after the game";
     EXPECT_EQ(quit(game), std::optional<int>(0));
+}
+
+// A player's own scale factor of two.
+TEST_F(EndToEndOnALargeScreen, EnlargedByThePlayersScaleFactorItPlaysInDevicePixels)
+{
+    playEnlarged({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+}
+
+// A desktop set to 200 % as GNOME and KDE set it on X11: the resolution it announces (Xft.dpi)
+// is 192, twice the usual 96.
+class EndToEndOnAnEnlargedDesktop : public EndToEnd
+{
+protected:
+    static void SetUpTestSuite() { startScreen(WindowManager::None, 192, LargeScreen); }
+};
+
+TEST_F(EndToEndOnAnEnlargedDesktop, ItPlaysInDevicePixels)
+{
+    playEnlarged({});
 }
 
 // The game under a window manager (openbox), as players run it: the manager frames the windows,
@@ -1251,6 +1289,245 @@ TEST_F(EndToEndUnderWindowManager, TheGameOverMessageStandsCentredOverTheGame)
         << "the message stays open";
     EXPECT_EQ(readFile(recordPath), entry.repeated(10));
     EXPECT_EQ(quit(game), std::optional<int>(0));
+}
+
+// The same, on a screen of a high-resolution monitor's size whose desktop is set to 100 % or
+// to 200 % between two runs of the game, or where the player asks for a scale of two.
+class EndToEndOnAnEnlargedDesktopUnderWindowManager : public EndToEndUnderWindowManager
+{
+protected:
+    static void SetUpTestSuite() { startScreen(WindowManager::Openbox, 0, LargeScreen); }
+
+    enum class Scaling { None, DesktopAt200, PlayersFactorOf2 };
+
+    static std::string name(Scaling scaling)
+    {
+        switch (scaling) {
+        case Scaling::None:
+            return "at 100 %";
+        case Scaling::DesktopAt200:
+            return "on a desktop at 200 %";
+        case Scaling::PlayersFactorOf2:
+            return "with QT_SCALE_FACTOR=2";
+        }
+        return {};
+    }
+
+    GameRun &launchScaled(const QString &folder, Scaling scaling)
+    {
+        // Announced afresh for each run: a program reads the desktop's resolution as it starts.
+        EXPECT_TRUE(m_desktop->setDesktopDpi(scaling == Scaling::DesktopAt200 ? 192 : 96));
+        if (scaling == Scaling::PlayersFactorOf2)
+            return launch(folder, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}, 2);
+        return launch(folder, {}, scaling == Scaling::None ? 1 : 2);
+    }
+
+    // A window of the game as photographed: its size inside the frame, and the box around what
+    // is drawn on its background (the colour of its top-left pixel).
+    struct Photo
+    {
+        QSize size;
+        QRect ink;
+    };
+
+    Photo photographWindow(WindowId window, const std::string &what, Scaling scaling) const
+    {
+        const QImage image = m_desktop->grab(m_desktop->geometry(window));
+        if (image.isNull())
+            return {};
+        const QRgb background = image.pixel(0, 0);
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        std::string file = "e2e-" + what + "-" + name(scaling) + ".png";
+        std::replace_if(
+            file.begin(), file.end(), [](char c) { return c == ' ' || c == '%' || c == '='; }, '_');
+        image.save(QDir::current().absoluteFilePath(QString::fromStdString(file)));
+        std::cout << what << " " << name(scaling) << ": " << image.width() << "x" << image.height()
+                  << " device pixels, drawn within " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                  << ink.height() << " (" << file << ")\n";
+        return {image.size(), ink};
+    }
+
+    // Every window of the game a player can open, photographed: the menu bar, the tooltip, the
+    // About box, the colour dialog and its picker, the leader table and the error box.
+    std::map<std::string, Photo> photographEveryWindow(Scaling scaling)
+    {
+        std::map<std::string, Photo> photos;
+        const QString folder = makeGameFolder();
+        EXPECT_FALSE(folder.isEmpty());
+        const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+        EXPECT_TRUE(writeFile(iniPath, quickSettings({100, 60})));
+        GameRun &game = launchScaled(folder, scaling);
+        if (game.window == 0) {
+            ADD_FAILURE() << "no game window " << name(scaling);
+            return photos;
+        }
+        EXPECT_EQ(game.frame.width(), BoardWidth * game.scale);
+        const std::size_t visibleAlone = m_desktop->visibleWindows(game.process.pid()).size();
+        auto closed = [&] {
+            return waitUntil(
+                [&] { return m_desktop->visibleWindows(game.process.pid()).size() == visibleAlone; }, 5s);
+        };
+        auto opened
+            = [&](const QString &caption) { return m_desktop->findWindow(game.process.pid(), caption, 10s); };
+        photos["menu bar"] = {QSize(game.frame.width(), game.boardOnScreen().y() - game.frame.y()), QRect()};
+
+        // The tooltip over a group.
+        const Grid board = startingBoard(game);
+        const std::vector<Group> groups = groupsOfTwoOrMore(board);
+        if (!groups.empty()) {
+            EXPECT_TRUE(m_desktop->movePointer(game.centre(groups.front().front())));
+            std::optional<WindowId> tip;
+            waitUntil(
+                [&] {
+                    for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
+                        if (window != game.window)
+                            tip = window;
+                    }
+                    return tip.has_value();
+                },
+                5s);
+            EXPECT_TRUE(tip) << "no tooltip " << name(scaling);
+            if (tip)
+                photos["tooltip"] = photographWindow(*tip, "tooltip", scaling);
+            EXPECT_TRUE(m_desktop->movePointer({0, 0}));
+            EXPECT_TRUE(closed()) << "the tooltip stays";
+        }
+
+        EXPECT_TRUE(chooseMenuItem(game, 2, 0)) << "the \"?\" menu did not open";
+        if (const auto about = opened(QStringLiteral("О программе"))) {
+            photos["about box"] = photographWindow(*about, "about box", scaling);
+            EXPECT_TRUE(m_desktop->click(m_desktop->geometry(*about).center()));
+            EXPECT_TRUE(closed()) << "the About box stays open";
+        }
+
+        EXPECT_TRUE(chooseMenuItem(game, 1, 0)) << "the \"Настройка\" menu did not open";
+        if (const auto colours = opened(QStringLiteral("Установка цветов"))) {
+            photos["colour dialog"] = photographWindow(*colours, "colour dialog", scaling);
+            const QRect dialog = m_desktop->geometry(*colours);
+            EXPECT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(100, 50) * game.scale));
+            std::optional<WindowId> picker;
+            waitUntil(
+                [&] {
+                    for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
+                        if (window != game.window && window != *colours
+                            && !m_desktop->windowName(window).isEmpty())
+                            picker = window;
+                    }
+                    return picker.has_value();
+                },
+                10s);
+            EXPECT_TRUE(picker) << "no colour picker " << name(scaling);
+            if (picker) {
+                photos["colour picker"] = photographWindow(*picker, "colour picker", scaling);
+                EXPECT_TRUE(m_desktop->key(QStringLiteral("Escape")));
+                EXPECT_TRUE(closes(game, *picker));
+            }
+            EXPECT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(151, 248) * game.scale)); // "Отмена"
+            EXPECT_TRUE(closed()) << "the colour dialog stays open";
+        }
+
+        // "Таблица лидеров...", the second item of "Игра", by the keyboard.
+        EXPECT_TRUE(openMenu(game, 0)) << "the \"Игра\" menu did not open";
+        EXPECT_TRUE(m_desktop->key(QStringLiteral("Down")) && m_desktop->key(QStringLiteral("Down"))
+                    && m_desktop->key(QStringLiteral("Return")));
+        if (const auto leaders = opened(LeaderCaption)) {
+            photos["leader table"] = photographWindow(*leaders, "leader table", scaling);
+            EXPECT_TRUE(m_desktop->click(m_desktop->geometry(*leaders).center()));
+            EXPECT_TRUE(closed()) << "the leader table stays open";
+        }
+
+        // The error box, from a close whose save fails: a folder stands in the settings' place.
+        EXPECT_TRUE(QFile::remove(iniPath) && QDir().mkdir(iniPath));
+        EXPECT_TRUE(m_desktop->focus(game.window) && m_desktop->key(QStringLiteral("Escape")));
+        if (const auto error = opened(QStringLiteral("Гримзы"))) {
+            photos["error box"] = photographWindow(*error, "error box", scaling);
+            EXPECT_TRUE(m_desktop->key(QStringLiteral("Return")));
+            EXPECT_TRUE(closed()) << "the error box stays open";
+        }
+        EXPECT_TRUE(QDir().rmdir(iniPath));
+        EXPECT_EQ(quit(game), std::optional<int>(0));
+        return photos;
+    }
+};
+
+TEST_F(EndToEndOnAnEnlargedDesktopUnderWindowManager, TheWindowKeepsItsDevicePositionAcrossScales)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    // Odd positions, which the toolkit's own units at 200 %, two device pixels each, cannot hold.
+    const QPoint stored(123, 45);
+    ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")), quickSettings(stored)));
+    const QPoint moved = stored + QPoint(151, 77);
+    {
+        SCOPED_TRACE(name(Scaling::DesktopAt200));
+        GameRun &game = launchScaled(folder, Scaling::DesktopAt200);
+        ASSERT_NE(game.window, 0u);
+        EXPECT_EQ(game.frame.width(), BoardWidth * 2);
+        const QRect frame = m_desktop->frameGeometry(game.window);
+        EXPECT_EQ(frame.topLeft(), stored);
+        // Dragged by its title bar to another odd spot, it is saved there.
+        const QPoint titleBar(frame.center().x(), (frame.top() + game.frame.top()) / 2);
+        ASSERT_TRUE(m_desktop->drag(titleBar, titleBar + (moved - frame.topLeft())));
+        EXPECT_TRUE(waitUntil([&] { return m_desktop->frameGeometry(game.window).topLeft() == moved; }, 5s))
+            << "the window manager did not move the window: its frame is at "
+            << m_desktop->frameGeometry(game.window).x() << "," << m_desktop->frameGeometry(game.window).y();
+        ASSERT_EQ(quit(game), std::optional<int>(0));
+        EXPECT_EQ(storedPosition(folder), moved);
+    }
+    // Back at 100 % and with the player's own factor, the frame stands on the same device pixel.
+    for (const Scaling scaling : {Scaling::None, Scaling::PlayersFactorOf2}) {
+        SCOPED_TRACE(name(scaling));
+        GameRun &game = launchScaled(folder, scaling);
+        ASSERT_NE(game.window, 0u);
+        EXPECT_EQ(game.frame.width(), BoardWidth * game.scale);
+        EXPECT_EQ(m_desktop->frameGeometry(game.window).topLeft(), moved);
+        ASSERT_EQ(quit(game), std::optional<int>(0));
+        EXPECT_EQ(storedPosition(folder), moved);
+    }
+}
+
+// The windows a player opens are laid out at the desktop's scale: the game's own small windows
+// exactly twice as large, with their texts twice as large in the same places; the toolkit's
+// (menu bar, tooltip, picker, error box) close to twice, none smaller, so no text is cut off.
+TEST_F(EndToEndOnAnEnlargedDesktopUnderWindowManager, EveryWindowIsEnlargedWithTheDesktop)
+{
+    const std::map<std::string, Photo> plain = photographEveryWindow(Scaling::None);
+    ASSERT_EQ(plain.size(), 7u) << "not every window was photographed at 100 %";
+    for (const Scaling scaling : {Scaling::DesktopAt200, Scaling::PlayersFactorOf2}) {
+        SCOPED_TRACE(name(scaling));
+        const std::map<std::string, Photo> enlarged = photographEveryWindow(scaling);
+        EXPECT_EQ(enlarged.size(), plain.size());
+        for (const auto &[what, photo] : enlarged) {
+            SCOPED_TRACE(what);
+            const Photo &before = plain.at(what);
+            const bool ours = what == "about box" || what == "colour dialog" || what == "leader table";
+            if (ours) {
+                EXPECT_EQ(photo.size, before.size * 2);
+                // Text drawn at twice the size runs a little longer or shorter than twice the
+                // small text, by a pixel or two a letter at most.
+                const QRect expected(before.ink.topLeft() * 2, before.ink.size() * 2);
+                EXPECT_LE(std::abs(photo.ink.left() - expected.left()), 4) << photo.ink.left();
+                EXPECT_LE(std::abs(photo.ink.top() - expected.top()), 4) << photo.ink.top();
+                EXPECT_LE(std::abs(photo.ink.right() - expected.right()), 12) << photo.ink.right();
+                EXPECT_LE(std::abs(photo.ink.bottom() - expected.bottom()), 4) << photo.ink.bottom();
+            } else if (what == "tooltip") {
+                // Its text is the value of whatever group was under the pointer: the height tells.
+                EXPECT_GE(photo.size.height(), before.size.height() * 2 - 4);
+                EXPECT_LE(photo.size.height(), before.size.height() * 2 * 11 / 10 + 4);
+            } else {
+                EXPECT_GE(photo.size.width(), before.size.width() * 2 - 4);
+                EXPECT_GE(photo.size.height(), before.size.height() * 2 - 4);
+                EXPECT_LE(photo.size.width(), before.size.width() * 2 * 11 / 10 + 4);
+                EXPECT_LE(photo.size.height(), before.size.height() * 2 * 11 / 10 + 4);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,268 @@
+// The main window on a desktop that enlarges windows by a whole factor, on the offscreen platform:
+// the board reaches the screen in whole squares, the pointer finds its cell at every device pixel
+// and the settings keep device pixels. The factor comes from the environment (see CMakeLists.txt),
+// as a player's desktop gives it.
+#include "MainWin.h"
+
+#include "CellPainter.h"
+#include "FramePlace.h"
+#include "SoundCue.h"
+#include "WholeScale.h"
+
+#include <QBackingStore>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <QtGui/qpa/qplatformbackingstore.h>
+#include <QtGui/qpa/qplatformwindow.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct SilentCue final : SoundCue
+{
+    void play() override { }
+};
+
+// Literal rows ('.' empty, '1'..'5' cubes) at the bottom left of an otherwise empty board.
+void setBoard(TMainFrm &w, const std::vector<const char *> &rows)
+{
+    w.Game.Board.fill(0);
+    w.Game.Marks.fill(0);
+    w.Game.GroupSize = 0;
+    w.Game.GameOver = false;
+    const int top = game::Rows - int(rows.size()) + 1;
+    for (int i = 0; i < int(rows.size()); ++i)
+        for (int c = 0; rows[i][c]; ++c)
+            w.Game.Board(c + 1, top + i) = rows[i][c] == '.' ? 0 : uint8_t(rows[i][c] - '0');
+    w.redrawBoard();
+}
+
+// The board's pixel under device pixel `d` at factor `s`: the image's pixels are s × s squares.
+int imagePixel(int d, int s)
+{
+    return d / s;
+}
+
+QByteArray iniPosition(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray position;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith("X=") || trimmed.startsWith("Y="))
+            position += trimmed + ' ';
+    }
+    return position.trimmed();
+}
+
+} // namespace
+
+class MainWinScaleTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // As the game's own start does, before the application object exists.
+    static void initMain() { scale::useWholeFactors(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TMainFrm> w;
+    SilentCue cue;
+    int s = 1;
+
+    void start()
+    {
+        w = std::make_unique<TMainFrm>(dir->path());
+        w->setSoundCue(&cue);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    // Where device pixel (dx, dy) of the board is in the window and on the screen, in device
+    // pixels, as the window system reports pointer positions.
+    QPointF inWindow(int dx, int dy) const
+    {
+        return QPointF(w->board()->mapTo(w.get(), QPoint(0, 0)) * s + QPoint(dx, dy));
+    }
+    QPointF onScreen(const QPointF &local) const
+    {
+        return QPointF(w->windowHandle()->handle()->mapToGlobal(QPoint(0, 0))) + local;
+    }
+    // A pointer event at device pixel (dx, dy) of the board, handed to the toolkit the way the
+    // window system hands it over, in device pixels: the toolkit converts it to its own units
+    // and finds the widget, as it does for the player's pointer. (The offscreen platform's own
+    // pointer cannot stand on an odd device pixel.)
+    void pointer(QEvent::Type type, int dx, int dy, Qt::MouseButton button = Qt::NoButton)
+    {
+        const QPointF local = inWindow(dx, dy);
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w->windowHandle(), local, onScreen(local), held, button, type);
+    }
+    // Read from the window's backing store: the offscreen platform's own screen grab clips an
+    // enlarged window to its size in the toolkit's units.
+    QImage screen() const
+    {
+        const QPoint at = w->board()->mapTo(w.get(), QPoint(0, 0)) * s;
+        const QImage window = w->backingStore()->handle()->toImage();
+        return window.copy(QRect(at, QSize(display::BoardWidth * s, display::BoardHeight * s)))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // Every device pixel of the screen is the board image's pixel of its s × s square.
+    void compareWithImage(const QImage &shown)
+    {
+        QCOMPARE(shown.size(), QSize(display::BoardWidth * s, display::BoardHeight * s));
+        const QImage image = w->BoardBmp.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != image.pixel(imagePixel(x, s), imagePixel(y, s)))
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is not image pixel %3,%4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(imagePixel(x, s))
+                                         .arg(imagePixel(y, s))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const int expected = qEnvironmentVariableIntValue("GRIMZY_TEST_SCALE");
+        QVERIFY2(expected > 1, "GRIMZY_TEST_SCALE names the whole factor the environment should give");
+        dir = std::make_unique<QTemporaryDir>();
+        start();
+        const qreal ratio = w->devicePixelRatio();
+        QCOMPARE(ratio, qreal(expected));
+        s = expected;
+        w.reset();
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        start();
+    }
+    void cleanup()
+    {
+        if (w)
+            w->setSoundCue(nullptr);
+        w.reset();
+        dir.reset();
+    }
+
+    /// The whole board, then the part a hover presents, reach the screen as s × s squares of
+    /// the image's pixels: sharp edges and whole-pixel bevels.
+    void boardReachesTheScreenInSquares()
+    {
+        compareWithImage(screen());
+        setBoard(*w, {"1123", "1453", "2243"});
+        pointer(QEvent::MouseMove, 5 * s + s - 1, 350 * s);
+        QCOMPARE(w->Game.GroupSize, 3);
+        compareWithImage(screen());
+        // Cell (1, 18) pressed: its dark edge reaches the screen s pixels wide.
+        const QRgb frame = QColor(display::toQColor(display::clWindowFrame)).rgb();
+        for (int d = 0; d < s; ++d)
+            QCOMPARE(screen().pixel(d, 340 * s + s), frame);
+    }
+
+    /// Every device pixel along a row of the board finds the cell of its image pixel, a pixel on
+    /// a border line going to the lower column: at s = 2 device pixels 40 and 41 are image pixel
+    /// 20, in column 1, and 42 is in column 2.
+    void everyDevicePixelFindsItsCell()
+    {
+        // Row 20: a pair of 1s, a pair of 2s, a pair of 3s, then nothing.
+        setBoard(*w, {"112233"});
+        const int y = 390 * s + s - 1;
+        for (int d = 0; d < 6 * display::CellSize * s; ++d) {
+            pointer(QEvent::MouseMove, d, y);
+            const auto cell = display::cellAt(imagePixel(d, s), imagePixel(y, s));
+            QVERIFY(cell);
+            const int value = w->Game.Board(cell->col, cell->row);
+            QVERIFY2(w->Game.GroupSize == 2 && w->Game.SelColor == value,
+                     qPrintable(QStringLiteral("device pixel %1 marked colour %2, not %3 of column %4")
+                                    .arg(d)
+                                    .arg(w->Game.SelColor)
+                                    .arg(value)
+                                    .arg(cell->col)));
+        }
+    }
+
+    void releaseOnDevicePixels_data()
+    {
+        QTest::addColumn<int>("releaseX"); // device pixel, in units of s: the same image pixel
+        QTest::addColumn<int>("releaseOffset"); // plus this many device pixels
+        QTest::addColumn<bool>("plays");
+        // Pressed in cell (1, 20), image pixels 0..19; its closed square reaches image pixel 20.
+        QTest::newRow("last device pixel of the cell") << 20 << -1 << true;
+        QTest::newRow("first device pixel of the border line") << 20 << 0 << true;
+        QTest::newRow("last device pixel of the border line") << 21 << -1 << true;
+        QTest::newRow("first device pixel past it") << 21 << 0 << false;
+    }
+    /// A release in the closed square of the press cell plays, counted in device pixels.
+    void releaseOnDevicePixels()
+    {
+        QFETCH(int, releaseX);
+        QFETCH(int, releaseOffset);
+        QFETCH(bool, plays);
+        // Two groups side by side in row 20: three 1s, then a pair of 2s.
+        setBoard(*w, {"11122"});
+        pointer(QEvent::MouseMove, 10 * s, 390 * s);
+        pointer(QEvent::MouseButtonPress, 10 * s, 390 * s, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, releaseX * s + releaseOffset, 390 * s, Qt::LeftButton);
+        QCOMPARE(w->Game.Score, plays ? 9 : 0);
+    }
+
+    /// Coming back into the window onto a device pixel finds that pixel's cell.
+    void enteringFindsTheDevicePixelsCell()
+    {
+        setBoard(*w, {"12", "12"});
+        QWindowSystemInterface::handleLeaveEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w->windowHandle());
+        // Device pixel 20s + s - 1 is image pixel 20, on the border line of column 1: the pair
+        // of 1s. Rounding would say 21, column 2, the pair of 2s.
+        const QPointF local = inWindow(20 * s + s - 1, 390 * s);
+        QWindowSystemInterface::handleEnterEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w->windowHandle(), local, onScreen(local));
+        QCOMPARE(w->Game.GroupSize, 2);
+        QCOMPARE(w->Game.SelColor, uint8_t(1));
+    }
+
+    /// The settings keep the frame's corner in device pixels, odd ones too: where the file put
+    /// the window, and where it was moved to since.
+    void positionStaysInDevicePixels()
+    {
+        w.reset();
+        const QString ini = dir->filePath(QStringLiteral("Grimzy.ini"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[\xcf\xee\xe7\xe8\xf6\xe8\xff]\r\nX=123\r\nY=45\r\n"); // [Позиция]
+        file.close();
+        start();
+        QCOMPARE(frame::framePosition(w.get()), QPoint(123, 45));
+        QPlatformWindow *native = w->windowHandle()->handle();
+        QCOMPARE(native->geometry().topLeft(),
+                 QPoint(123, 45) + QPoint(native->frameMargins().left(), native->frameMargins().top()));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(iniPosition(ini), QByteArray("X=123 Y=45"));
+
+        // Moved to another odd device position, as a window manager would after a drag.
+        start();
+        native = w->windowHandle()->handle();
+        native->setGeometry(QRect(QPoint(301, 203), native->geometry().size()));
+        QTRY_COMPARE(frame::framePosition(w.get()), QPoint(301, 203));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QCOMPARE(iniPosition(ini), QByteArray("X=301 Y=203"));
+    }
+};
+
+QTEST_MAIN(MainWinScaleTest)
+#include "MainWinScaleTest.moc"
