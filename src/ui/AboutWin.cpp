@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -24,6 +25,22 @@ struct LabelLayout
 constexpr LabelLayout TitleLayout{73, 8, "Игра \"Гримзы\"", 13};
 constexpr LabelLayout Credit1Layout{58, 33, "Игра-головоломка", 11};
 constexpr LabelLayout Credit2Layout{72, 53, "Версия 1.0", 11};
+
+// Shows its picture at the picture's own size. On an enlarged desktop each pixel becomes a
+// square of device pixels, as the board's do, where a plain label would smooth the picture.
+class IconLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap picture = pixmap();
+        QPainter painter(this);
+        painter.drawPixmap(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()), picture);
+    }
+};
 
 bool isClick(QEvent *event, const QWidget *target)
 {
@@ -55,7 +72,7 @@ TAboutFrm::TAboutFrm(QWidget *parent) : QDialog(parent, look::ToolWindowFlags)
     Label1 = makeLabel(TitleLayout, look::Aqua);
     Label3 = makeLabel(Credit1Layout, look::Yellow);
     Label4 = makeLabel(Credit2Layout, look::Yellow);
-    Image = new QLabel(this);
+    Image = new IconLabel(this);
     Image->setGeometry(5, 5, IconSize, IconSize);
 
     for (QLabel *control : {Label1, Label3, Label4, Image})
@@ -90,7 +107,7 @@ bool TAboutFrm::eventFilter(QObject *watched, QEvent *event)
 void TAboutFrm::FormCreate()
 {
     // The same picture as the title bars show, whatever icon the windows were given.
-    Image->setPixmap(windowIcon().pixmap(IconSize, IconSize));
+    Image->setPixmap(windowIcon().pixmap(QSize(IconSize, IconSize), 1.0));
 }
 
 void TAboutFrm::FormClick()

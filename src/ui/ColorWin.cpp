@@ -41,15 +41,17 @@ protected:
         if (down || underMouse()) {
             // Drawn from the same system colour table as the swatch edges, not from the style's
             // palette, so the frame looks alike wherever the game runs.
+            // Filled one pixel wide rather than stroked: on an enlarged desktop a pen's line
+            // straddles the pixel's edge, and the frame would lose half its top and left sides.
             const QColor light = display::toQColor(display::clBtnHighlight);
             const QColor dark = display::toQColor(BtnShadow);
             const QRect r = rect();
-            painter.setPen(down ? dark : light);
-            painter.drawLine(r.topLeft(), r.topRight());
-            painter.drawLine(r.topLeft(), r.bottomLeft());
-            painter.setPen(down ? light : dark);
-            painter.drawLine(r.bottomLeft(), r.bottomRight());
-            painter.drawLine(r.topRight(), r.bottomRight());
+            const QColor first = down ? dark : light;
+            const QColor second = down ? light : dark;
+            painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), first);
+            painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), first);
+            painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), second);
+            painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), second);
         }
         if (!text().isEmpty()) {
             painter.setFont(font());

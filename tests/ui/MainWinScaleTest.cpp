@@ -4,13 +4,17 @@
 // as a player's desktop gives it.
 #include "MainWin.h"
 
+#include "AboutWin.h"
+#include "AppIcon.h"
 #include "CellPainter.h"
+#include "ColorWin.h"
 #include "FramePlace.h"
 #include "SoundCue.h"
 #include "WholeScale.h"
 
 #include <QBackingStore>
 #include <QFile>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,6 +237,56 @@ private slots:
             w->windowHandle(), local, onScreen(local));
         QCOMPARE(w->Game.GroupSize, 2);
         QCOMPARE(w->Game.SelColor, uint8_t(1));
+    }
+
+    /// The About box's icon is the picture of the title bars, each pixel a square.
+    void aboutIconInSquares()
+    {
+        TAboutFrm about(w.get());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QImage shown = about.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage icon = appIconImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = about.Image->pos() * s;
+        for (int y = 0; y < icon.height() * s; ++y)
+            for (int x = 0; x < icon.width() * s; ++x)
+                QCOMPARE(shown.pixel(at + QPoint(x, y)), icon.pixel(x / s, y / s));
+    }
+
+    /// The thin frame a flat button of the colour dialog shows under the pointer is one pixel of
+    /// the dialog wide, a square of device pixels each, on all four sides.
+    void colourButtonFrameInSquares()
+    {
+        TColorFrm dialog(w->Scheme, w.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget *button = dialog.swatchButton(1);
+        const QPointF local(button->geometry().center() * s);
+        const QPointF global = QPointF(dialog.windowHandle()->handle()->mapToGlobal(QPoint(0, 0))) + local;
+        QWindowSystemInterface::handleEnterEvent<QWindowSystemInterface::SynchronousDelivery>(
+            dialog.windowHandle(), local, global);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            dialog.windowHandle(), local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+        QTRY_VERIFY(button->underMouse());
+        const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb light = QColor(display::toQColor(display::clBtnHighlight)).rgb();
+        const QRgb dark = QColor(display::toQColor(0x80000010)).rgb(); // the buttons' shaded side
+        const QRect r = button->geometry();
+        auto square = [&](int x, int y, QRgb colour) {
+            for (int dy = 0; dy < s; ++dy)
+                for (int dx = 0; dx < s; ++dx)
+                    if (shown.pixel(x * s + dx, y * s + dy) != colour)
+                        return false;
+            return true;
+        };
+        for (int x = r.left() + 1; x < r.right(); ++x) {
+            QVERIFY2(square(x, r.top(), light), qPrintable(QStringLiteral("top, at %1").arg(x)));
+            QVERIFY2(square(x, r.bottom(), dark), qPrintable(QStringLiteral("bottom, at %1").arg(x)));
+        }
+        for (int y = r.top() + 1; y < r.bottom(); ++y) {
+            QVERIFY2(square(r.left(), y, light), qPrintable(QStringLiteral("left, at %1").arg(y)));
+            QVERIFY2(square(r.right(), y, dark), qPrintable(QStringLiteral("right, at %1").arg(y)));
+        }
     }
 
     /// The settings keep the frame's corner in device pixels, odd ones too: where the file put
