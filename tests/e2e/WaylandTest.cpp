@@ -212,6 +212,32 @@ std::optional<QPoint> findFullBoard(const QImage &screen, const Palette &palette
     return std::nullopt;
 }
 
+// Where a full board of raised cubes stands on a screen enlarged `scale` times, as findFullBoard
+// finds it; `shown` gets the board's device pixels.
+std::optional<QPoint> findEnlargedBoard(const QImage &screen, const Palette &palette, int scale,
+                                        QImage *shown)
+{
+    if (screen.isNull())
+        return std::nullopt;
+    const QRgb background = screen.pixel(screen.width() - 1, screen.height() - 1);
+    const QRect pointerCorner(0, 0, 64, 64);
+    QRect window;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) != background && !pointerCorner.contains(x, y))
+                window |= QRect(x, y, 1, 1);
+        }
+    }
+    const QSize size = QSize(BoardWidth, BoardHeight) * scale;
+    for (int below = 0; below + size.height() <= window.height() + 1; ++below) {
+        const QPoint board = window.topLeft() + QPoint(0, below);
+        *shown = screen.copy(QRect(board, size));
+        if (BoardShot(shrink(*shown, scale), QPoint(0, 0), palette).count(Look::Raised) == Cols * Rows)
+            return board;
+    }
+    return std::nullopt;
+}
+
 // ---- XWayland's display, driven through X as any X server is ----
 
 // XWayland's own display, driven like any X display. Its screen is rootless, so pictures are
@@ -567,6 +593,71 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCase{"PositionRead", settingsLines(false, true, false, {123, 45}),
                                 settingsLines(false, true, false, {123, 45})}),
     [](const ::testing::TestParamInfo<SavedCase> &info) { return info.param.name; });
+
+// ---- Weston at a scale of two: the game on Wayland alone, enlarged ----
+
+class WaylandEnlarged : public WaylandSession
+{
+};
+
+// An output at twice the usual density (weston --scale=2): the game is enlarged with every pixel
+// a square of device pixels, the pointer finds the cell of its device pixel, and the position it
+// read is kept.
+TEST_F(WaylandEnlarged, TheBoardIsDrawnInSquaresAndPlayedInDevicePixels)
+{
+    constexpr int Scale = 2;
+    ASSERT_TRUE(startWeston({Weston::Output::InsideX, nullptr, Weston::Shell::Kiosk, false, Scale}));
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    ASSERT_TRUE(writeSettings(iniPath, settingsLines(false, false, false, {123, 45})));
+    ASSERT_TRUE(m_desktop->movePointer({0, 0}));
+    GameRun &game = launch(folder);
+    ASSERT_TRUE(waitForWaylandTitle(game, scoreCaption(0), 20s))
+        << "no Wayland window captioned '" << scoreCaption(0).toStdString() << "'";
+
+    const Palette palette = Palette::defaults();
+    const QRect screen(0, 0, 1280, 1024);
+    QImage shown;
+    std::optional<QPoint> board;
+    waitUntil(
+        [&] {
+            return (board = findEnlargedBoard(m_desktop->grab(screen), palette, Scale, &shown)).has_value();
+        },
+        10s, 100ms);
+    ASSERT_TRUE(board) << "no full board of raised cubes, enlarged twice, on weston's screen";
+    const Grid start = BoardShot(shrink(shown, Scale), QPoint(0, 0), palette).grid();
+    const std::optional<QPoint> mismatch = firstMismatch(shown, boardPicture(start, palette), Scale);
+    EXPECT_FALSE(mismatch) << "device pixel " << mismatch->x() << "," << mismatch->y()
+                           << " of the board is not the picture's";
+
+    // A click on the second device pixel of the border line that ends a group on the right:
+    // image pixel 20c, column c's by the closed ranges. Where the next group's score would differ.
+    std::optional<Cell> left;
+    for (int col = 1; col < Cols && !left; ++col) {
+        for (int row = 1; row <= Rows && !left; ++row) {
+            const std::size_t size = groupAt(start, {col, row}).size();
+            if (start.at(col, row) != start.at(col + 1, row) && size >= 2
+                && groupAt(start, {col + 1, row}).size() != size)
+                left = Cell{col, row};
+        }
+    }
+    ASSERT_TRUE(left) << start.text().toStdString();
+    const Group group = groupAt(start, *left);
+    const QPoint edge
+        = *board + QPoint(left->col * CellSize * Scale + 1, ((left->row - 1) * CellSize + 10) * Scale);
+    const int points = static_cast<int>(group.size() * group.size());
+    ASSERT_TRUE(m_desktop->movePointer(edge + QPoint(1, 0)));
+    ASSERT_TRUE(m_desktop->click(edge));
+    EXPECT_TRUE(waitForWaylandTitle(game, scoreCaption(points), 15s))
+        << "caption is '" << lastWaylandTitle(game.output()).toStdString() << "' after a click on column "
+        << left->col << "'s edge in\n"
+        << start.text().toStdString();
+
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Escape")));
+    EXPECT_EQ(game.process.waitForExit(15s), std::optional<int>(0)) << "Esc did not end the game";
+    EXPECT_EQ(readSettings(iniPath), settingsLines(false, false, false, {123, 45}));
+}
 
 } // namespace
 

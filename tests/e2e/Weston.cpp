@@ -57,8 +57,10 @@ bool Weston::start(QString *why)
                                           : QStringLiteral("--backend=headless-backend.so"),
         // Pixels are drawn, so that what the screen shows can be read back.
         QStringLiteral("--use-pixman"),
-        QStringLiteral("--width=1280"),
-        QStringLiteral("--height=1024"),
+        // The output's size in its windows' pixels: the screen is 1280 by 1024 device pixels.
+        QStringLiteral("--width=%1").arg(1280 / m_setup.scale),
+        QStringLiteral("--height=%1").arg(1024 / m_setup.scale),
+        QStringLiteral("--scale=%1").arg(m_setup.scale),
         QStringLiteral("--socket=") + SocketName,
         QStringLiteral("--shell=") + shellModule(m_setup.shell),
         // No weston.ini from the machine, and no screen lock in the middle of a slow test.

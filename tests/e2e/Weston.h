@@ -30,6 +30,7 @@ public:
         const VirtualScreen *host = nullptr; // the X server for Output::InsideX
         Shell shell = Shell::Desktop;
         bool xwayland = false; // an X server for X clients, started on the first one that comes
+        int scale = 1; // the output's scale: device pixels to a pixel of the windows, each way
     };
 
     explicit Weston(const Setup &setup);
