@@ -507,6 +507,40 @@ protected:
         return menu;
     }
 
+    // Opens the menu whose title is the `index`th from the left and clicks its `item`th item from
+    // the top (0: the first), found as the `item`th line of text in it: at any scale, and past
+    // separators.
+    bool chooseMenuText(const GameRun &run, std::size_t index, int item) const
+    {
+        const std::optional<QRect> menu = openMenu(run, index);
+        if (!menu)
+            return false;
+        std::vector<int> lines; // the middle row of each line of dark text
+        waitUntil(
+            [&] {
+                const QImage image = m_desktop->grab(*menu);
+                lines.clear();
+                int first = -1;
+                for (int y = 0; y <= image.height(); ++y) {
+                    bool ink = false;
+                    for (int x = 0; x < image.width() && y < image.height() && !ink; ++x)
+                        ink = qGray(image.pixel(x, y)) < 96;
+                    if (ink && first < 0)
+                        first = y;
+                    if (!ink && first >= 0) {
+                        // A separator is a thin line; letters are some pixels high.
+                        if (y - first >= 4 * run.scale)
+                            lines.push_back(menu->top() + (first + y) / 2);
+                        first = -1;
+                    }
+                }
+                return static_cast<int>(lines.size()) > item;
+            },
+            5s);
+        return static_cast<int>(lines.size()) > item
+            && m_desktop->click(QPoint(menu->center().x(), lines[item]));
+    }
+
     // Opens the menu whose title is the `index`th from the left and clicks its item `fromBottom`
     // places from the bottom (0: the last item).
     bool chooseMenuItem(const GameRun &run, std::size_t index, int fromBottom) const
@@ -1402,6 +1436,7 @@ protected:
         EXPECT_TRUE(chooseMenuItem(game, 2, 0)) << "the \"?\" menu did not open";
         if (const auto about = opened(QStringLiteral("О программе"))) {
             photos["about box"] = photographWindow(*about, "about box", scaling);
+            EXPECT_TRUE(standsAsModalOver(*about, game.window));
             EXPECT_TRUE(m_desktop->click(m_desktop->geometry(*about).center()));
             EXPECT_TRUE(closed()) << "the About box stays open";
         }
@@ -1409,6 +1444,7 @@ protected:
         EXPECT_TRUE(chooseMenuItem(game, 1, 0)) << "the \"Настройка\" menu did not open";
         if (const auto colours = opened(QStringLiteral("Установка цветов"))) {
             photos["colour dialog"] = photographWindow(*colours, "colour dialog", scaling);
+            EXPECT_TRUE(standsAsModalOver(*colours, game.window));
             const QRect dialog = m_desktop->geometry(*colours);
             EXPECT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(100, 50) * game.scale));
             std::optional<WindowId> picker;
@@ -1432,12 +1468,11 @@ protected:
             EXPECT_TRUE(closed()) << "the colour dialog stays open";
         }
 
-        // "Таблица лидеров...", the second item of "Игра", by the keyboard.
-        EXPECT_TRUE(openMenu(game, 0)) << "the \"Игра\" menu did not open";
-        EXPECT_TRUE(m_desktop->key(QStringLiteral("Down")) && m_desktop->key(QStringLiteral("Down"))
-                    && m_desktop->key(QStringLiteral("Return")));
+        // "Таблица лидеров...", the second item of "Игра".
+        EXPECT_TRUE(chooseMenuText(game, 0, 1)) << "the \"Игра\" menu did not open";
         if (const auto leaders = opened(LeaderCaption)) {
             photos["leader table"] = photographWindow(*leaders, "leader table", scaling);
+            EXPECT_TRUE(standsAsModalOver(*leaders, game.window));
             EXPECT_TRUE(m_desktop->click(m_desktop->geometry(*leaders).center()));
             EXPECT_TRUE(closed()) << "the leader table stays open";
         }
@@ -1447,6 +1482,7 @@ protected:
         EXPECT_TRUE(m_desktop->focus(game.window) && m_desktop->key(QStringLiteral("Escape")));
         if (const auto error = opened(QStringLiteral("Гримзы"))) {
             photos["error box"] = photographWindow(*error, "error box", scaling);
+            EXPECT_TRUE(standsAsModalOver(*error, game.window));
             EXPECT_TRUE(m_desktop->key(QStringLiteral("Return")));
             EXPECT_TRUE(closed()) << "the error box stays open";
         }
@@ -1498,11 +1534,17 @@ TEST_F(EndToEndOnAnEnlargedDesktopUnderWindowManager, TheWindowKeepsItsDevicePos
 TEST_F(EndToEndOnAnEnlargedDesktopUnderWindowManager, EveryWindowIsEnlargedWithTheDesktop)
 {
     const std::map<std::string, Photo> plain = photographEveryWindow(Scaling::None);
-    ASSERT_EQ(plain.size(), 7u) << "not every window was photographed at 100 %";
+    auto names = [](const std::map<std::string, Photo> &photos) {
+        std::string list;
+        for (const auto &[what, photo] : photos)
+            list += " " + what;
+        return list;
+    };
+    ASSERT_EQ(plain.size(), 7u) << "not every window was photographed at 100 %:" << names(plain);
     for (const Scaling scaling : {Scaling::DesktopAt200, Scaling::PlayersFactorOf2}) {
         SCOPED_TRACE(name(scaling));
         const std::map<std::string, Photo> enlarged = photographEveryWindow(scaling);
-        EXPECT_EQ(enlarged.size(), plain.size());
+        EXPECT_EQ(enlarged.size(), plain.size()) << names(enlarged);
         for (const auto &[what, photo] : enlarged) {
             SCOPED_TRACE(what);
             const Photo &before = plain.at(what);
@@ -1516,8 +1558,9 @@ TEST_F(EndToEndOnAnEnlargedDesktopUnderWindowManager, EveryWindowIsEnlargedWithT
                 EXPECT_LE(std::abs(photo.ink.top() - expected.top()), 4) << photo.ink.top();
                 EXPECT_LE(std::abs(photo.ink.right() - expected.right()), 12) << photo.ink.right();
                 EXPECT_LE(std::abs(photo.ink.bottom() - expected.bottom()), 4) << photo.ink.bottom();
-            } else if (what == "tooltip") {
-                // Its text is the value of whatever group was under the pointer: the height tells.
+            } else if (what == "tooltip" || what == "error box") {
+                // Their texts differ from run to run (the value of the group under the pointer,
+                // the path of the game's folder) and so do their widths: the height tells.
                 EXPECT_GE(photo.size.height(), before.size.height() * 2 - 4);
                 EXPECT_LE(photo.size.height(), before.size.height() * 2 * 11 / 10 + 4);
             } else {
