@@ -177,26 +177,32 @@ private slots:
             QCOMPARE(screen().pixel(d, 340 * s + s), frame);
     }
 
-    /// Every device pixel along a row of the board finds the cell of its image pixel, a pixel on
-    /// a border line going to the lower column: at s = 2 device pixels 40 and 41 are image pixel
-    /// 20, in column 1, and 42 is in column 2.
+    /// Every device pixel across the board and down it finds the cell of its image pixel, a
+    /// pixel on a border line going to the lower column or row: at s = 2 device pixels 40 and 41
+    /// are image pixel 20, in column 1, 42 is in column 2, and 1198 and 1199 are in column 30.
     void everyDevicePixelFindsItsCell()
     {
-        // Row 20: a pair of 1s, a pair of 2s, a pair of 3s, then nothing.
-        setBoard(*w, {"112233"});
-        const int y = 390 * s + s - 1;
-        for (int d = 0; d < 6 * display::CellSize * s; ++d) {
-            pointer(QEvent::MouseMove, d, y);
-            const auto cell = display::cellAt(imagePixel(d, s), imagePixel(y, s));
-            QVERIFY(cell);
-            const int value = w->Game.Board(cell->col, cell->row);
-            QVERIFY2(w->Game.GroupSize == 2 && w->Game.SelColor == value,
-                     qPrintable(QStringLiteral("device pixel %1 marked colour %2, not %3 of column %4")
-                                    .arg(d)
-                                    .arg(w->Game.SelColor)
-                                    .arg(value)
-                                    .arg(cell->col)));
-        }
+        // Pairs of one colour next to pairs of another, along row 20 and up column 1 from it.
+        std::vector<const char *> rows(game::Rows);
+        for (int r = 1; r < game::Rows; ++r)
+            rows[r - 1] = (game::Rows - r - 1) / 2 % 2 == 0 ? "2" : "3";
+        rows.back() = "112233445511223344551122334455";
+        setBoard(*w, rows);
+        // The group searched holds the cell of the device pixel's image pixel, and so not the
+        // cell across the border, which is of another group.
+        auto check = [&](int dx, int dy) {
+            pointer(QEvent::MouseMove, dx, dy);
+            const auto cell = display::cellAt(imagePixel(dx, s), imagePixel(dy, s));
+            return cell && w->Game.Marks(cell->col, cell->row) == 1
+                && w->Game.SelColor == w->Game.Board(cell->col, cell->row);
+        };
+        const int middleOfRow20 = 390 * s + s - 1;
+        for (int d = 0; d < display::BoardWidth * s; ++d)
+            QVERIFY2(check(d, middleOfRow20), qPrintable(QStringLiteral("device pixel %1 across").arg(d)));
+        // Up column 1 to the border line of row 20, whose pixels belong to row 19.
+        const int middleOfColumn1 = 10 * s;
+        for (int d = 0; d < (display::BoardHeight - display::CellSize + 1) * s; ++d)
+            QVERIFY2(check(middleOfColumn1, d), qPrintable(QStringLiteral("device pixel %1 down").arg(d)));
     }
 
     void releaseOnDevicePixels_data()
