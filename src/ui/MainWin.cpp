@@ -99,10 +99,14 @@ private:
     // The board pixel under the pointer. Positions come in the toolkit's units, fractional on an
     // enlarged desktop, and the event's own point in the widget is already rounded to whole
     // units, which can put a device pixel on a cell's edge into the next cell: the point in the
-    // window is exact.
+    // window is exact. An event made up by a program for the widget alone may carry the widget's
+    // point in its place; it then lies a menu bar away, and the widget's point is the one meant.
     QPoint boardPixel(const QMouseEvent *event) const
     {
-        return display::pixelAt(mapFrom(window(), event->scenePosition()));
+        const QPointF exact = mapFrom(window(), event->scenePosition());
+        const QPointF rounded = event->position();
+        const bool agree = qAbs(exact.x() - rounded.x()) < 1 && qAbs(exact.y() - rounded.y()) < 1;
+        return display::pixelAt(agree ? exact : rounded);
     }
 
     TMainFrm *m_owner;
