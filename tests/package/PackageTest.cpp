@@ -178,6 +178,10 @@ TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
                                "qt6-translations-l10n", "qt6-wayland", "libqt6svg6", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QString::fromUtf8(needed)))
             << needed << " not in " << depends.join(", ").toStdString();
+    // The game uses the toolkit's private window API: exactly the Qt it was built with.
+    EXPECT_TRUE(controlField(QStringLiteral("Depends"))
+                    .contains(QStringLiteral("qt6-base-abi (= " GRIMZY_QT_VERSION ")")))
+        << controlField(QStringLiteral("Depends")).toStdString();
 
     // No maintainer script: installing and removing touch nothing but the package's own files,
     // never a player's settings or leader table.
