@@ -178,7 +178,8 @@ TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
                                "qt6-translations-l10n", "qt6-wayland", "libqt6svg6", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QString::fromUtf8(needed)))
             << needed << " not in " << depends.join(", ").toStdString();
-    // The game uses the toolkit's private window API: exactly the Qt it was built with.
+    // The window placement uses the toolkit's private window API, whose symbols tie the game to
+    // exactly the Qt it was built with; dpkg-shlibdeps finds that in Qt's symbols files.
     EXPECT_TRUE(controlField(QStringLiteral("Depends"))
                     .contains(QStringLiteral("qt6-base-abi (= " GRIMZY_QT_VERSION ")")))
         << controlField(QStringLiteral("Depends")).toStdString();
