@@ -1,4 +1,4 @@
-// The click cue through Qt Multimedia's audio output, and the small WAV reader it needs.
+// The click cue through Qt Multimedia's audio output; the file is decoded by WaveFile.
 // QSoundEffect is not used: in Qt 6.4 it closes its stream at the first underrun the server
 // reports, which for a short sound comes before the sound has played, and PulseAudio drops
 // the rest; our 70 ms click came out as 10 ms or not at all. Here the stream stays open until
@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QtEndian>
 
 namespace {
 
@@ -19,30 +18,6 @@ namespace {
 constexpr int IdleGraceMs = 3000;
 // A cue is read on the UI thread; a file this big is no click, and would stall the game.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-
-quint16 u16At(QByteArrayView bytes, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(bytes.data() + at);
-}
-
-quint32 u32At(QByteArrayView bytes, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(bytes.data() + at);
-}
-
-// 24-bit samples have no QAudioFormat of their own; widen them to 32 bits.
-QByteArray widen24(QByteArrayView data)
-{
-    QByteArray wide(data.size() / 3 * 4, Qt::Uninitialized);
-    char *out = wide.data();
-    for (qsizetype i = 0; i + 3 <= data.size(); i += 3) {
-        *out++ = 0;
-        *out++ = data[i];
-        *out++ = data[i + 1];
-        *out++ = data[i + 2];
-    }
-    return wide;
-}
 
 // Qt Multimedia reports a missing sound server through qWarning. The player has no use for
 // that, so while we reach for the server such messages are dropped; all others pass on.
@@ -67,63 +42,6 @@ public:
 };
 
 } // namespace
-
-std::optional<WaveSound> decodeWave(QByteArrayView bytes)
-{
-    if (bytes.size() < 12 || bytes.first(4) != "RIFF" || bytes.sliced(8, 4) != "WAVE")
-        return std::nullopt;
-
-    std::optional<QByteArrayView> fmt;
-    std::optional<QByteArrayView> data;
-    // The RIFF size field is often wrong in the wild; the chunks themselves are walked instead.
-    qsizetype at = 12;
-    while (at + 8 <= bytes.size() && !(fmt && data)) {
-        const QByteArrayView id = bytes.sliced(at, 4);
-        const qsizetype size = u32At(bytes, at + 4);
-        const qsizetype bodyStart = at + 8;
-        const qsizetype available = bytes.size() - bodyStart;
-        const QByteArrayView body = bytes.sliced(bodyStart, std::min(size, available));
-        if (id == "fmt " && !fmt)
-            fmt = body;
-        else if (id == "data" && !data)
-            data = body;
-        if (size >= available)
-            break;
-        at = bodyStart + size + (size & 1); // chunks are padded to even length
-    }
-    if (!fmt || !data || fmt->size() < 16)
-        return std::nullopt;
-
-    quint16 tag = u16At(*fmt, 0);
-    const int channels = u16At(*fmt, 2);
-    const quint32 rate = u32At(*fmt, 4);
-    const int blockAlign = u16At(*fmt, 12);
-    const int bits = u16At(*fmt, 14);
-    if (tag == 0xFFFE) { // extensible: the real tag opens the sub-format GUID
-        if (fmt->size() < 40)
-            return std::nullopt;
-        tag = u16At(*fmt, 24);
-    }
-    if (channels < 1 || channels > 32 || rate < 1 || rate > 384000 || blockAlign != channels * bits / 8)
-        return std::nullopt;
-
-    WaveSound sound;
-    if (tag == 1 && bits == 8)
-        sound.format.setSampleFormat(QAudioFormat::UInt8);
-    else if (tag == 1 && bits == 16)
-        sound.format.setSampleFormat(QAudioFormat::Int16);
-    else if (tag == 1 && (bits == 24 || bits == 32))
-        sound.format.setSampleFormat(QAudioFormat::Int32);
-    else if (tag == 3 && bits == 32)
-        sound.format.setSampleFormat(QAudioFormat::Float);
-    else
-        return std::nullopt;
-    sound.format.setSampleRate(int(rate));
-    sound.format.setChannelCount(channels);
-    const QByteArrayView frames = data->first(data->size() / blockAlign * blockAlign);
-    sound.samples = bits == 24 ? widen24(frames) : frames.toByteArray();
-    return sound;
-}
 
 WaveCue::WaveCue(QString installedClick) : m_installedClick(std::move(installedClick))
 {

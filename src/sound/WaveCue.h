@@ -3,32 +3,17 @@
 #pragma once
 
 #include "SoundCue.h"
+#include "WaveFile.h"
 
 #include <QAudioDevice>
-#include <QAudioFormat>
 #include <QBuffer>
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 class QAudioSink;
-
-// The PCM samples of a WAV file and the format they are in.
-struct WaveSound
-{
-    QAudioFormat format;
-    QByteArray samples; // whole frames only
-};
-
-// Reads an uncompressed WAV image (8/16/24/32-bit integer or 32-bit float PCM, plain or
-// extensible header). Unknown chunks are skipped; a data chunk longer than the image is cut to
-// what is there. Nothing for anything else.
-std::optional<WaveSound> decodeWave(QByteArrayView bytes);
 
 // The real cue through the desktop's sound server. Looks the file up afresh at every cue: the
 // working folder's "ClickSnd.wav", else `installedClick` when given. When the file it finds is

@@ -1,5 +1,6 @@
 // Tests of the click cue: what reaches a real (private, silent) PulseAudio server, the lookup of
-// the file at each cue, the cut-off of a cue still playing, and the WAV reader.
+// the file at each cue, the cut-off of a cue still playing, and the decoding of WAV files in
+// each encoding.
 #include "ClickSound.h"
 #include "PrivateSoundServer.h"
 #include "WaveCue.h"
@@ -11,9 +12,13 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
+
+constexpr int SoxWaitMs = 30000; // any wait for sox is bounded by this
 
 QByteArray le16(quint16 v)
 {
@@ -26,6 +31,28 @@ QByteArray le32(quint32 v)
 {
     QByteArray b(4, Qt::Uninitialized);
     qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray be16(quint16 v)
+{
+    QByteArray b(2, Qt::Uninitialized);
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, Qt::Uninitialized);
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray floats(std::initializer_list<float> values)
+{
+    QByteArray b;
+    for (float v : values)
+        b += QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
     return b;
 }
 
@@ -95,10 +122,89 @@ Samples longTone()
     return tone;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray clickAsset()
 {
-    QFile file(QStringLiteral(GRIMZY_CLICK_WAV));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(QStringLiteral(GRIMZY_CLICK_WAV));
+}
+
+// What sox wrote to its standard output, or why it failed.
+struct SoxRun
+{
+    QByteArray output;
+    QString failure;
+};
+
+SoxRun runSox(const QStringList &arguments)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), arguments);
+    if (!sox.waitForStarted(SoxWaitMs))
+        return {{}, QStringLiteral("sox did not start: ") + sox.errorString()};
+    if (!sox.waitForFinished(SoxWaitMs)) {
+        sox.kill();
+        sox.waitForFinished(SoxWaitMs);
+        return {{}, QStringLiteral("sox did not finish")};
+    }
+    if (sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
+        return {{}, QStringLiteral("sox failed: ") + QString::fromLocal8Bit(sox.readAllStandardError())};
+    return {sox.readAllStandardOutput(), {}};
+}
+
+// The committed click in another encoding, made the way a player would make one.
+QByteArray encodedClick(const QTemporaryDir &dir, const QString &encoding, QString *failure)
+{
+    const QString path = dir.filePath(encoding + QStringLiteral(".wav"));
+    const SoxRun run = runSox({QStringLiteral(GRIMZY_CLICK_WAV), QStringLiteral("-e"), encoding, path});
+    *failure = run.failure;
+    return readFile(path);
+}
+
+double rms(const Samples &samples)
+{
+    double sum = 0;
+    for (qint16 s : samples)
+        sum += double(s) * s;
+    return samples.isEmpty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+double rmsDifference(const Samples &a, const Samples &b)
+{
+    Samples difference;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        difference.append(qint16(std::clamp(a[i] - b[i], -32768, 32767)));
+    return rms(difference);
+}
+
+// The compressed encodings a click of old may come in, as sox names them.
+void addEncodingRows()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<double>("tolerance"); // RMS of the difference from the original, over its RMS
+    // The codecs' own loss on our click is 1.4 %, 1.3 %, 3.5 %, 3.6 % and 23 %; a decoder
+    // that gets a bit, a step or a frame wrong is off by far more.
+    QTest::newRow("u-law") << QStringLiteral("u-law") << 0.03;
+    QTest::newRow("a-law") << QStringLiteral("a-law") << 0.03;
+    QTest::newRow("ima-adpcm") << QStringLiteral("ima-adpcm") << 0.06;
+    QTest::newRow("ms-adpcm") << QStringLiteral("ms-adpcm") << 0.06;
+    QTest::newRow("gsm-full-rate") << QStringLiteral("gsm-full-rate") << 0.25;
+}
+
+// Offset of the body of the first chunk `id` in a RIFF image, or -1.
+qsizetype chunkBody(const QByteArray &riffImage, const char *id)
+{
+    for (qsizetype at = 12; at + 8 <= riffImage.size();) {
+        const quint32 size = qFromLittleEndian<quint32>(riffImage.constData() + at + 4);
+        if (riffImage.mid(at, 4) == id)
+            return at + 8;
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return -1;
 }
 
 } // namespace
@@ -114,6 +220,10 @@ private slots:
     void decodeWave_data();
     void decodeWave();
     void decodeWaveSurvivesDamagedFiles();
+    void compressedEncodings_data();
+    void compressedEncodings();
+    void factChunkEndsACompressedSound_data();
+    void factChunkEndsACompressedSound();
 
     void cueReachesTheSoundServer();
     void gameCueLoadsTheModule();
@@ -125,6 +235,8 @@ private slots:
     void gameCuePassesTheInstalledClickToTheModule();
     void soundFilesFollowTheLayout_data();
     void soundFilesFollowTheLayout();
+    void compressedCueReachesTheSoundServer_data();
+    void compressedCueReachesTheSoundServer();
 
 private:
     PrivateSoundServer m_server;
@@ -168,26 +280,36 @@ void SoundCueTest::decodeWave_data()
     const QByteArray pcm16("\x01\x00\xFF\x7F\x00\x80\x10\x20", 8);
     const auto fmt16 = chunk("fmt ", fmtBody(1, 1, 44100, 16));
     const int int16 = QAudioFormat::Int16;
+    const int float32 = QAudioFormat::Float;
     const QByteArray pcm8("\x80\x7F\x00\xFF", 4);
 
     QTest::newRow("16-bit mono") << riff(fmt16 + chunk("data", pcm16)) << true << 44100 << 1 << int16
                                  << pcm16;
-    QTest::newRow("8-bit stereo") << riff(chunk("fmt ", fmtBody(1, 2, 8000, 8)) + chunk("data", pcm8)) << true
-                                  << 8000 << 2 << int(QAudioFormat::UInt8) << pcm8;
-    QTest::newRow("24-bit widened to 32") << riff(chunk("fmt ", fmtBody(1, 1, 48000, 24))
-                                                  + chunk("data", QByteArray("\x01\x02\x03\xAA\xBB\xCC", 6)))
-                                          << true << 48000 << 1 << int(QAudioFormat::Int32)
-                                          << QByteArray("\x00\x01\x02\x03\x00\xAA\xBB\xCC", 8);
+    // Unsigned 8-bit samples play as 16-bit ones: 0x80 is silence.
+    QTest::newRow("8-bit stereo widened to 16")
+        << riff(chunk("fmt ", fmtBody(1, 2, 8000, 8)) + chunk("data", pcm8)) << true << 8000 << 2 << int16
+        << QByteArray("\x00\x00\x00\xFF\x00\x80\x00\x7F", 8);
+    // 24 bits do not fit 16: they play as floats, every bit kept.
+    QTest::newRow("24-bit as float") << riff(chunk("fmt ", fmtBody(1, 1, 48000, 24))
+                                             + chunk("data", QByteArray("\x01\x02\x03\xAA\xBB\xCC", 6)))
+                                     << true << 48000 << 1 << float32
+                                     << floats({0x030201 / 8388608.0f, -0x334456 / 8388608.0f});
+    const QByteArray halves("\x00\x00\x00\x40\x00\x00\x00\xC0", 8); // 0.5 and -0.5 in 32 bits
+    QTest::newRow("32-bit as float") << riff(chunk("fmt ", fmtBody(1, 1, 22050, 32)) + chunk("data", halves))
+                                     << true << 22050 << 1 << float32 << floats({0.5f, -0.5f});
     QTest::newRow("32-bit float") << riff(chunk("fmt ", fmtBody(3, 1, 22050, 32)) + chunk("data", pcm16))
-                                  << true << 22050 << 1 << int(QAudioFormat::Float) << pcm16;
+                                  << true << 22050 << 1 << float32 << pcm16;
     QTest::newRow("extensible PCM") << riff(chunk("fmt ", extensibleFmtBody(1, 1, 44100, 16))
                                             + chunk("data", pcm16))
                                     << true << 44100 << 1 << int16 << pcm16;
+    const QByteArray bigEndian = "fmt " + be32(16) + be16(1) + be16(1) + be32(44100) + be32(88200) + be16(2)
+        + be16(16) + "data" + be32(8) + QByteArray("\x00\x01\x7F\xFF\x80\x00\x20\x10", 8);
+    QTest::newRow("big-endian RIFX") << QByteArray("RIFX" + be32(quint32(4 + bigEndian.size())) + "WAVE"
+                                                   + bigEndian)
+                                     << true << 44100 << 1 << int16 << pcm16;
     QTest::newRow("unknown chunks skipped, odd one padded")
         << riff(chunk("LIST", "abc") + fmt16 + chunk("junk", "z") + chunk("data", pcm16)) << true << 44100
         << 1 << int16 << pcm16;
-    QTest::newRow("data before fmt") << riff(chunk("data", pcm16) + fmt16) << true << 44100 << 1 << int16
-                                     << pcm16;
     QTest::newRow("data longer than the file")
         << riff(fmt16 + chunk("data", pcm16.left(5), 1000)) << true << 44100 << 1 << int16 << pcm16.left(4);
     QTest::newRow("wrong RIFF size ignored")
@@ -195,32 +317,49 @@ void SoundCueTest::decodeWave_data()
         << pcm16;
     QTest::newRow("empty data") << riff(fmt16 + chunk("data", {})) << true << 44100 << 1 << int16
                                 << QByteArray();
+    // Only a compressed sound ends where its fact chunk says.
+    QTest::newRow("PCM ignores a fact chunk") << riff(fmt16 + chunk("fact", le32(1)) + chunk("data", pcm16))
+                                              << true << 44100 << 1 << int16 << pcm16;
+    // 12-bit samples stand in 16-bit slots, whatever the block size claims.
+    QTest::newRow("12 bits") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 12)) + chunk("data", pcm16)) << true
+                             << 44100 << 1 << int16 << pcm16;
+    QByteArray badAlign = fmtBody(1, 2, 44100, 16);
+    badAlign[12] = 3;
+    QTest::newRow("block size disagrees, taken from channels and bits")
+        << riff(chunk("fmt ", badAlign) + chunk("data", pcm16)) << true << 44100 << 2 << int16 << pcm16;
 
     const QByteArray none;
-    QTest::newRow("not RIFF") << QByteArray("RIFX" + le32(0) + "WAVE" + fmt16 + chunk("data", pcm16)) << false
+    QTest::newRow("not RIFF") << QByteArray("RIFY" + le32(0) + "WAVE" + fmt16 + chunk("data", pcm16)) << false
                               << 0 << 0 << 0 << none;
     QTest::newRow("not WAVE") << QByteArray("RIFF" + le32(0) + "AVI " + fmt16 + chunk("data", pcm16)) << false
                               << 0 << 0 << 0 << none;
+    QTest::newRow("another container")
+        << QByteArray("FORM" + be32(4) + "AIFF") << false << 0 << 0 << 0 << none;
     QTest::newRow("empty file") << QByteArray() << false << 0 << 0 << 0 << none;
     QTest::newRow("no fmt") << riff(chunk("data", pcm16)) << false << 0 << 0 << 0 << none;
+    QTest::newRow("data before fmt") << riff(chunk("data", pcm16) + fmt16) << false << 0 << 0 << 0 << none;
     QTest::newRow("no data") << riff(fmt16) << false << 0 << 0 << 0 << none;
     QTest::newRow("short fmt") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 16).left(14))
                                        + chunk("data", pcm16))
                                << false << 0 << 0 << 0 << none;
-    QTest::newRow("compressed") << riff(chunk("fmt ", fmtBody(2, 1, 44100, 16)) + chunk("data", pcm16))
-                                << false << 0 << 0 << 0 << none;
+    QTest::newRow("MS ADPCM without its coefficients")
+        << riff(chunk("fmt ", fmtBody(2, 1, 44100, 16)) + chunk("data", pcm16)) << false << 0 << 0 << 0
+        << none;
+    QTest::newRow("unknown encoding")
+        << riff(chunk("fmt ", fmtBody(0x1234, 1, 44100, 16)) + chunk("data", pcm16)) << false << 0 << 0 << 0
+        << none;
     QTest::newRow("zero bits") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 0)) + chunk("data", pcm16)) << false
                                << 0 << 0 << 0 << none;
-    QTest::newRow("12 bits") << riff(chunk("fmt ", fmtBody(1, 1, 44100, 12)) + chunk("data", pcm16)) << false
-                             << 0 << 0 << 0 << none;
     QTest::newRow("zero channels") << riff(chunk("fmt ", fmtBody(1, 0, 44100, 16)) + chunk("data", pcm16))
                                    << false << 0 << 0 << 0 << none;
+    QTest::newRow("more channels than a server takes")
+        << riff(chunk("fmt ", fmtBody(1, 33, 44100, 16)) + chunk("data", QByteArray(66, '\x01'))) << false
+        << 0 << 0 << 0 << none;
     QTest::newRow("zero rate") << riff(chunk("fmt ", fmtBody(1, 1, 0, 16)) + chunk("data", pcm16)) << false
                                << 0 << 0 << 0 << none;
-    QByteArray badAlign = fmtBody(1, 2, 44100, 16);
-    badAlign[12] = 3;
-    QTest::newRow("block size disagrees")
-        << riff(chunk("fmt ", badAlign) + chunk("data", pcm16)) << false << 0 << 0 << 0 << none;
+    QTest::newRow("rate beyond any server")
+        << riff(chunk("fmt ", fmtBody(1, 1, 400000, 16)) + chunk("data", pcm16)) << false << 0 << 0 << 0
+        << none;
     QTest::newRow("short extensible")
         << riff(chunk("fmt ", extensibleFmtBody(1, 1, 44100, 16).left(30)) + chunk("data", pcm16)) << false
         << 0 << 0 << 0 << none;
@@ -270,6 +409,81 @@ void SoundCueTest::decodeWaveSurvivesDamagedFiles()
             bytes[random() % 44] = char(random());
         check(bytes, QStringLiteral("seed %1 round %2").arg(seed).arg(round));
     }
+}
+
+// The click as a player's sox makes it in each compressed encoding decodes to as many frames as
+// the original and to samples close to it, and to what sox itself decodes from the same file.
+void SoundCueTest::compressedEncodings_data()
+{
+    addEncodingRows();
+}
+
+void SoundCueTest::compressedEncodings()
+{
+    QFETCH(QString, encoding);
+    QFETCH(double, tolerance);
+    const std::optional<WaveSound> plain = ::decodeWave(clickAsset());
+    QVERIFY(plain.has_value());
+    const Samples original = toSamples(plain->samples);
+
+    QTemporaryDir dir;
+    QString failure;
+    const QByteArray file = encodedClick(dir, encoding, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const std::optional<WaveSound> sound = ::decodeWave(file);
+    QVERIFY2(sound.has_value(), "not decoded");
+    QCOMPARE(int(sound->format.sampleFormat()), int(QAudioFormat::Int16));
+    QCOMPARE(sound->format.sampleRate(), plain->format.sampleRate());
+    QCOMPARE(sound->format.channelCount(), 1);
+    const Samples decoded = toSamples(sound->samples);
+    QCOMPARE(decoded.size(), original.size()); // not the padding of the last block
+
+    const double off = rmsDifference(decoded, original) / rms(original);
+    QVERIFY2(off <= tolerance, qPrintable(QStringLiteral("off by %1 of the original").arg(off)));
+
+    const SoxRun reference
+        = runSox({dir.filePath(encoding + QStringLiteral(".wav")), QStringLiteral("-t"),
+                  QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+                  QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-L"), QStringLiteral("-")});
+    QVERIFY2(reference.failure.isEmpty(), qPrintable(reference.failure));
+    const Samples soxDecoded = toSamples(reference.output); // padding included
+    QVERIFY(soxDecoded.size() >= decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i)
+        QVERIFY2(std::abs(decoded[i] - soxDecoded[i]) <= 1, qPrintable(QStringLiteral("sample %1").arg(i)));
+}
+
+// The fact chunk of a compressed file ends the sound inside its last block; a count of 0 (a
+// writer that did not know) or one beyond the blocks leaves every decoded block.
+void SoundCueTest::factChunkEndsACompressedSound_data()
+{
+    QTest::addColumn<quint32>("fact");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("within the first block") << quint32(100) << true;
+    QTest::newRow("within the last block") << quint32(3500) << true;
+    QTest::newRow("zero") << quint32(0) << false;
+    QTest::newRow("beyond the blocks") << quint32(100000) << false;
+}
+
+void SoundCueTest::factChunkEndsACompressedSound()
+{
+    QFETCH(quint32, fact);
+    QFETCH(bool, cut);
+    QTemporaryDir dir;
+    QString failure;
+    QByteArray file = encodedClick(dir, QStringLiteral("ima-adpcm"), &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const qsizetype fmt = chunkBody(file, "fmt ");
+    const qsizetype factAt = chunkBody(file, "fact");
+    const qsizetype data = chunkBody(file, "data");
+    QVERIFY(fmt > 0 && factAt > 0 && data > 0);
+    const int blockSize = qFromLittleEndian<quint16>(file.constData() + fmt + 12);
+    const int framesPerBlock = qFromLittleEndian<quint16>(file.constData() + fmt + 18);
+    const qsizetype blocks = qFromLittleEndian<quint32>(file.constData() + data - 4) / blockSize;
+    qToLittleEndian<quint32>(fact, file.data() + factAt);
+
+    const std::optional<WaveSound> sound = ::decodeWave(file);
+    QVERIFY(sound.has_value());
+    QCOMPARE(sound->samples.size() / 2, cut ? qsizetype(fact) : blocks * framesPerBlock);
 }
 
 // The committed click, played once, arrives at the server sample for sample.
@@ -513,6 +727,30 @@ void SoundCueTest::soundFilesFollowTheLayout()
     const ClickSoundFiles files = ClickSoundFiles::forExecutableIn(root.filePath(exeDir));
     QCOMPARE(files.moduleFolder, root.filePath(moduleFolder));
     QCOMPARE(files.installedClick, root.filePath(installedClick));
+}
+
+// A compressed click sounds as its decoded samples, not as the alert.
+void SoundCueTest::compressedCueReachesTheSoundServer_data()
+{
+    addEncodingRows();
+}
+
+void SoundCueTest::compressedCueReachesTheSoundServer()
+{
+    REQUIRE_SERVER();
+    QFETCH(QString, encoding);
+    QTemporaryDir dir;
+    QString failure;
+    const QByteArray file = encodedClick(dir, encoding, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    CueFolder folder;
+    folder.put(file);
+
+    WaveCue cue;
+    const qsizetype from = m_server.recordedCount();
+    cue.play();
+    QVERIFY2(m_server.waitForSoundThenSilence(from, 200), "the cue never reached the server");
+    QCOMPARE(trimmed(m_server.recorded(from)), trimmed(toSamples(::decodeWave(file)->samples)));
 }
 
 int main(int argc, char **argv)
