@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the store readers with clang and runs them.
+# Builds the libFuzzer targets of the file readers with clang and runs them.
 #   scripts/fuzz.sh build [DIR]                 configure and build into DIR (default build-fuzz)
-#   scripts/fuzz.sh run TARGET [SECONDS] [DIR]  run fuzz_TARGET (ini, records), default 30 s
+#   scripts/fuzz.sh run TARGET [SECONDS] [DIR]  run fuzz_TARGET (ini, records, cue), default 30 s
 #   scripts/fuzz.sh [SECONDS]                   build, then run every target
 # A run fails (exit 1) on any crash, sanitizer report, timeout or broken property; the input
 # that caused it is left in DIR/artifacts-TARGET/.
@@ -9,7 +9,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 FUZZ_SRC="$ROOT/tests/fuzz"
-TARGETS=(ini records)
+TARGETS=(ini records cue)
 
 build() {
     local dir=$1
