@@ -2,6 +2,8 @@
 #include "IniFile.h"
 
 #include "Cp1251.h"
+#include "FileLock.h"
+#include "FilePlaces.h"
 #include "SafeWrite.h"
 
 #include <QFile>
@@ -278,10 +280,31 @@ IniDocument IniFile::load() const
 
 void IniFile::save(const IniDocument &document) const
 {
-    if (document.isFromUnreadableFile() || !replaceFile(m_path, document.serialize()).isEmpty()) {
-        const QString message = QStringLiteral("Unable to write to ") + QFileInfo(m_path).absoluteFilePath();
-        throw StoreError(message.toStdString());
-    }
+    FileLock lock(m_path);
+    if (!lock.lock() || document.isFromUnreadableFile()
+        || !replaceFile(m_path, document.serialize(), lock).isEmpty())
+        throwUnableToWrite();
+}
+
+void IniFile::update(const std::function<void(IniDocument &)> &change, const QString &fallback) const
+{
+    FileLock lock(m_path);
+    if (!lock.lock())
+        throwUnableToWrite();
+    // Under the lock: another copy may just have made the player's own file.
+    const QString readFrom = FilePlace{m_path, fallback}.readPath();
+    IniDocument document = IniFile(readFrom).load();
+    if (document.isFromUnreadableFile() && readFrom != m_path)
+        document = IniDocument();
+    change(document);
+    if (document.isFromUnreadableFile() || !replaceFile(m_path, document.serialize(), lock).isEmpty())
+        throwUnableToWrite();
+}
+
+void IniFile::throwUnableToWrite() const
+{
+    const QString message = QStringLiteral("Unable to write to ") + QFileInfo(m_path).absoluteFilePath();
+    throw StoreError(message.toStdString());
 }
 
 } // namespace store

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -74,10 +75,18 @@ public:
     // Replaces the file as a whole (a temporary file renamed over it), so a failed write keeps the
     // old file intact; written in place only where its folder takes no new file (replaceFile).
     // Throws StoreError "Unable to write to <path>", also for a document loaded from a file that
-    // could not be read, since writing it would drop that file's other lines.
+    // could not be read, since writing it would drop that file's other lines, and when another
+    // copy of the game keeps the file locked (FileLock) for seconds.
     void save(const IniDocument &document) const;
+    // load(), `change`, then save(), with the other copies of the game kept out from the read to
+    // the write, so that no write of theirs falls in between; throws as save() does. While the
+    // file does not exist the document is read from `fallback` (FilePlace::readPath); a fallback
+    // that cannot be read gives an empty document, since the file it would replace has no lines.
+    void update(const std::function<void(IniDocument &)> &change, const QString &fallback = {}) const;
 
 private:
+    [[noreturn]] void throwUnableToWrite() const;
+
     QString m_path;
 };
 

@@ -2,17 +2,19 @@
 // renames a cut-off file over the old one) and a failed sync.
 #include "SafeWrite.h"
 
+#include "FileLock.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,12 +87,16 @@ QString fileInLockedFolder(const QString &path)
 
 // Writes over the old bytes first and cuts the file to its new length only once all of them are
 // written: a failed write then leaves the old tail rather than an empty or shortened file.
+// `locked` is the file, already open and locked by this process, or -1 to open it here.
 // Returns the reason of a failure, or nullopt when the file cannot even be opened for writing.
-std::optional<QString> writeInPlace(const QString &target, const QByteArray &bytes)
+std::optional<QString> writeInPlace(const QString &target, const QByteArray &bytes, int locked)
 {
     // O_NONBLOCK so that a pipe put there meanwhile cannot hang the game; no effect on files.
-    const int fd
-        = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A copy of the locked descriptor, so that closing it below reports what closing reports
+    // and still leaves the lock to its owner.
+    const int fd = locked >= 0
+        ? ::fcntl(locked, F_DUPFD_CLOEXEC, 0)
+        : ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     QString reason;
@@ -123,21 +129,29 @@ std::optional<QString> writeInPlace(const QString &target, const QByteArray &byt
 
 } // namespace
 
-QString replaceFile(const QString &path, const QByteArray &bytes)
+QString makeFolderOf(const QString &path)
 {
     // A player's own folder appears with the first file saved into it, with the usual permissions.
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(),
                                         error);
-    if (error)
-        return QString::fromLocal8Bit(error.message());
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString replaceFile(const QString &path, const QByteArray &bytes, const FileLock &lock)
+{
+    Q_ASSERT(lock.isLocked());
+    if (const QString reason = makeFolderOf(path); !reason.isEmpty())
+        return reason;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString reason = file.errorString();
 #ifdef Q_OS_UNIX
         // Not QSaveFile's own fallback: it empties the file before writing to it.
         if (const QString target = fileInLockedFolder(path); !target.isEmpty())
-            return writeInPlace(target, bytes).value_or(reason);
+            return writeInPlace(target, bytes, lock.lockedFile()).value_or(reason);
+#else
+        Q_UNUSED(lock);
 #endif
         return reason;
     }
@@ -150,6 +164,14 @@ QString replaceFile(const QString &path, const QByteArray &bytes)
         return {};
     file.cancelWriting(); // the temporary file goes, the old file stays as it was
     return reason;
+}
+
+QString replaceFile(const QString &path, const QByteArray &bytes)
+{
+    FileLock lock(path);
+    if (!lock.lock())
+        return QString::fromLocal8Bit(std::strerror(EWOULDBLOCK));
+    return replaceFile(path, bytes, lock);
 }
 
 } // namespace store

@@ -458,12 +458,6 @@ bool TMainFrm::FormClose()
     try {
         if (!m_ini)
             m_ini = std::make_unique<store::IniFile>(IniName);
-        // Read what is there now so lines the game does not use survive the rewrite. A shipped
-        // file that cannot be read loses nothing when the player's own copy is written instead.
-        const QString readFrom = m_places.settings.readPath();
-        store::IniDocument document = store::IniFile(readFrom).load();
-        if (document.isFromUnreadableFile() && readFrom != IniName)
-            document = store::IniDocument();
         store::Settings settings;
         settings.animation = AnimMI->isChecked();
         settings.blocks = KonturMI->isChecked();
@@ -473,8 +467,11 @@ bool TMainFrm::FormClose()
         settings.x = at.x();
         settings.y = at.y();
         settings.colors = Scheme.Colors;
-        store::writeSettings(document, settings);
-        m_ini->save(document);
+        // Read what is there now so lines the game does not use survive the rewrite; another copy
+        // closing at the same moment writes before or after, never in between. A shipped file
+        // that cannot be read loses nothing when the player's own copy is written instead.
+        m_ini->update([&](store::IniDocument &document) { store::writeSettings(document, settings); },
+                      m_places.settings.fallback);
         return true;
     } catch (const std::exception &error) {
         showErrorBox(this, QString::fromUtf8(error.what()));

@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // Lets GoogleTest print QString and QByteArray in failure messages.
 QT_BEGIN_NAMESPACE
@@ -142,9 +143,10 @@ template<typename Action> UserRun runAsOrdinaryUser(const QString &folder, Actio
     return run;
 }
 
-// Makes every rename the calling thread asks of the kernel fail with `error`, for as long as the
+// Gives each of `calls` (system call numbers) that the calling thread makes the seccomp verdict
+// `verdict` (SECCOMP_RET_ERRNO with an error, SECCOMP_RET_KILL_PROCESS, ...), for as long as the
 // thread lives; other threads are not touched. False where system calls cannot be filtered.
-inline bool failRenamesOnThisThread(int error)
+inline bool filterSystemCalls(const std::vector<int> &calls, __u32 verdict)
 {
 #if defined(__x86_64__) || defined(__aarch64__)
 #if defined(__x86_64__)
@@ -152,30 +154,43 @@ inline bool failRenamesOnThisThread(int error)
 #else
     constexpr __u32 arch = AUDIT_ARCH_AARCH64;
 #endif
-    const __u32 fail = SECCOMP_RET_ERRNO | (__u32(error) & SECCOMP_RET_DATA);
-    sock_filter program[] = {
+    std::vector<sock_filter> program = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW), // numbers of another ABI mean other calls
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-#ifdef __NR_rename
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, fail),
-#endif
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, fail),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, fail),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
+    for (int call : calls) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __u32(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, verdict));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
     // Without no_new_privs only root may install a filter; both apply to this thread alone.
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 #else
-    (void)error;
+    (void)calls;
+    (void)verdict;
     return false;
 #endif
+}
+
+// The system calls that rename a file.
+inline std::vector<int> renameCalls()
+{
+#ifdef __NR_rename
+    return {__NR_rename, __NR_renameat, __NR_renameat2};
+#else
+    return {__NR_renameat, __NR_renameat2};
+#endif
+}
+
+// Makes every rename the calling thread asks of the kernel fail with `error`, for as long as the
+// thread lives; other threads are not touched. False where system calls cannot be filtered.
+inline bool failRenamesOnThisThread(int error)
+{
+    return filterSystemCalls(renameCalls(), SECCOMP_RET_ERRNO | (__u32(error) & SECCOMP_RET_DATA));
 }
 
 // Runs `action` on a thread of its own on which every rename fails with `error`, as when the new

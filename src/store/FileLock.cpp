@@ -1,0 +1,187 @@
+// The lock between copies of the game: QLockFile beside the file, or flock() on the file itself
+// where its folder takes no new file. Either is held only around one read-change-write, never
+// across a dialog.
+#include "FileLock.h"
+
+#include "SafeWrite.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace store {
+
+namespace {
+
+// How long after its lock was taken a dead copy's save may still have written its temporary
+// file; a file of that name written at any other time is someone else's.
+constexpr qint64 SaveSecs = 60;
+constexpr int LetterCount = 6;
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The name QSaveFile gives the temporary file of `name`: Qt 6 fills "<name>.XXXXXX" with letters.
+bool isTemporaryNameOf(const QString &entry, const QString &name)
+{
+    if (entry.size() != name.size() + 1 + LetterCount || !entry.startsWith(name)
+        || entry[name.size()] != u'.')
+        return false;
+    return std::all_of(entry.end() - LetterCount, entry.end(), isAsciiLetter);
+}
+
+#ifdef Q_OS_UNIX
+// When the lock file at `lockPath` belongs to a copy on this machine that no longer runs: the
+// time it was taken. That copy died while it held the lock, so in the middle of a save.
+std::optional<QDateTime> deadOwnersLockTime(const QString &lockPath)
+{
+    const QFileInfo info(lockPath);
+    if (!info.isFile())
+        return std::nullopt;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(lockPath).getLockInfo(&pid, &host, &application) || pid <= 0
+        || host != QSysInfo::machineHostName())
+        return std::nullopt;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        return std::nullopt;
+    return info.lastModified();
+}
+
+// QSaveFile leaves its temporary file behind when its process dies between making and renaming
+// it. Only files of the right name, ours, and written during the dead copy's save go.
+void removeLeftTemporaryFiles(const QString &path, const QDateTime &lockTaken)
+{
+    QFileInfo target(path); // QSaveFile writes beside the file a link leads to
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    const QString name = target.fileName();
+    const QDir folder = target.absoluteDir();
+    // Some file systems keep times to a second or two.
+    const qint64 from = lockTaken.toSecsSinceEpoch() - 2;
+    const qint64 to = lockTaken.toSecsSinceEpoch() + SaveSecs;
+    const QStringList entries
+        = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &entry : entries) {
+        if (!isTemporaryNameOf(entry, name))
+            continue;
+        const QByteArray file = QFile::encodeName(folder.filePath(entry));
+        struct stat status = {};
+        if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid() || status.st_mtime < from || status.st_mtime > to)
+            continue;
+        ::unlink(file.constData());
+    }
+}
+#endif
+
+} // namespace
+
+FileLock::FileLock(QString path) : m_path(std::move(path)) { }
+
+FileLock::~FileLock()
+{
+    unlock();
+}
+
+bool FileLock::lock(std::chrono::milliseconds wait)
+{
+    if (m_locked)
+        return true;
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    // The lock file stands where the file will; a player's folder appears with the first save.
+    makeFolderOf(m_path);
+#ifdef Q_OS_UNIX
+    const std::optional<QDateTime> deadSave = deadOwnersLockTime(lockPath);
+#endif
+    // Qt's own rules for a lock whose owner is gone: a process that no longer runs (or is
+    // another program now), or a lock file older than its stale time.
+    m_lockFile = std::make_unique<QLockFile>(lockPath);
+    if (m_lockFile->tryLock(wait)) {
+        m_locked = true;
+#ifdef Q_OS_UNIX
+        if (deadSave)
+            removeLeftTemporaryFiles(m_path, *deadSave);
+#endif
+        return true;
+    }
+    const QLockFile::LockError error = m_lockFile->error();
+    m_lockFile.reset();
+    if (error == QLockFile::LockFailedError)
+        return false;
+    // No lock file here: the folder is closed to us, or full.
+    return lockTheFileItself(wait);
+}
+
+bool FileLock::lockTheFileItself(std::chrono::milliseconds wait)
+{
+#ifdef Q_OS_UNIX
+    // O_NONBLOCK so that a pipe by that name cannot hang the game; no effect on files.
+    const int fd
+        = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status = {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        // Then no copy can write the file in place either, and a new one needs the folder.
+        if (fd >= 0)
+            ::close(fd);
+        m_locked = true;
+        return true;
+    }
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        const int error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (error == EINTR)
+            continue;
+        // A file system without flock() has no lock to wait for; the write goes ahead as before.
+        if (error != EWOULDBLOCK) {
+            m_fileDescriptor = fd;
+            m_locked = true;
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+#else
+    Q_UNUSED(wait);
+    m_locked = true;
+    return true;
+#endif
+}
+
+void FileLock::unlock()
+{
+    if (m_lockFile)
+        m_lockFile->unlock();
+    m_lockFile.reset();
+#ifdef Q_OS_UNIX
+    if (m_fileDescriptor >= 0)
+        ::close(m_fileDescriptor); // the last descriptor of the file: the lock goes with it
+#endif
+    m_fileDescriptor = -1;
+    m_locked = false;
+}
+
+} // namespace store
