@@ -403,7 +403,7 @@ TEST_F(IniFileTest, FailedSaveThrowsNamingTheFileAndKeepsTheOldOne)
     IniDocument doc;
     writeSettings(doc, Settings{});
 
-    for (const char *name : {"missing/Grimzy.ini", "plain/Grimzy.ini", "taken.ini"}) {
+    for (const char *name : {"plain/missing/Grimzy.ini", "plain/Grimzy.ini", "taken.ini"}) {
         SCOPED_TRACE(name);
         const IniFile file(path(QString::fromLatin1(name)));
         EXPECT_EQ(storetest::storeErrorOf([&] { file.save(doc); }), "Unable to write to " + file.path());

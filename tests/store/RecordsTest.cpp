@@ -304,7 +304,7 @@ TEST_F(RecordsFileTest, FailedSaveThrowsNamingTheFile)
         const char *name;
         const char *reason;
     } cases[] = {
-        {"missing/Record.dat", "No such file or directory"},
+        {"plain/missing/Record.dat", "Not a directory"}, // a folder that cannot be made
         {"plain/Record.dat", "Not a directory"},
         {"Record.dat", "Filename refers to a directory"},
     };
