@@ -14,11 +14,12 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -169,6 +170,11 @@ bool FileLock::lockTheFileItself(std::chrono::milliseconds wait)
     m_locked = true;
     return true;
 #endif
+}
+
+QString FileLock::lockedOutReason()
+{
+    return QString::fromLocal8Bit(std::strerror(EWOULDBLOCK));
 }
 
 void FileLock::unlock()

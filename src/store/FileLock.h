@@ -31,6 +31,8 @@ public:
     bool lock(std::chrono::milliseconds wait = DefaultWait);
     void unlock();
     bool isLocked() const { return m_locked; }
+    // Why a save fails when lock() did: the system's text for a lock held elsewhere.
+    static QString lockedOutReason();
 
     // The file itself, open for writing and locked, when the folder took no lock file; else -1.
     // An in-place write goes through it: another descriptor of this process would not get past

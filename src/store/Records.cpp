@@ -2,6 +2,7 @@
 #include "Records.h"
 
 #include "Cp1251.h"
+#include "FileLock.h"
 #include "SafeWrite.h"
 
 #include <QFile>
@@ -17,6 +18,13 @@ namespace {
 
 constexpr int PointsOffset = 24;
 constexpr std::array<uint8_t, 5> EmptyName = {0xEF, 0xF3, 0xF1, 0xF2, 0xEE}; // "пусто"
+
+[[noreturn]] void throwUnableToWrite(const QString &path, const QString &reason)
+{
+    const QString message = QStringLiteral("Unable to write to ") + QFileInfo(path).absoluteFilePath()
+        + QStringLiteral(": ") + reason;
+    throw StoreError(message.toStdString());
+}
 
 } // namespace
 
@@ -101,11 +109,44 @@ void loadRecordsFile(const QString &path, RecordTable &table)
 void saveRecordsFile(const QString &path, const RecordTable &table)
 {
     const QString reason = replaceFile(path, serializeRecords(table));
-    if (!reason.isEmpty()) {
-        const QString message = QStringLiteral("Unable to write to ") + QFileInfo(path).absoluteFilePath()
-            + QStringLiteral(": ") + reason;
-        throw StoreError(message.toStdString());
+    if (!reason.isEmpty())
+        throwUnableToWrite(path, reason);
+}
+
+void readRecords(const FilePlace &place, const UnsavedRecords &unsaved, RecordTable &table)
+{
+    loadRecordsFile(place.readPath(), table);
+    for (const TRecord &entry : unsaved) {
+        if (std::find(table.begin(), table.end(), entry) != table.end())
+            continue;
+        if (const int row = entryRow(table, entry.Points); row > 0) {
+            insertScore(table, row, entry.Points);
+            table[size_t(row - 1)] = entry;
+        }
     }
+}
+
+int addRecordToFile(const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table, int32_t score,
+                    const QString &name)
+{
+    // Held from the read to the write, never while the player types: a copy that writes in
+    // between is read here, and the row is worked out on what it wrote.
+    FileLock lock(place.path);
+    const bool locked = lock.lock();
+    readRecords(place, unsaved, table);
+    const int row = entryRow(table, score);
+    if (row == 0)
+        return 0;
+    insertScore(table, row, score);
+    table[size_t(row - 1)].setName(name);
+    const QString reason
+        = locked ? replaceFile(place.path, serializeRecords(table), lock) : FileLock::lockedOutReason();
+    if (!reason.isEmpty()) {
+        unsaved.push_back(table[size_t(row - 1)]);
+        throwUnableToWrite(place.path, reason);
+    }
+    unsaved.clear();
+    return row;
 }
 
 int entryRow(const RecordTable &table, int32_t score)

@@ -1,6 +1,7 @@
 // The leader table: ten entries, best first, and its 280-byte file of 28-byte records.
 #pragma once
 
+#include "FilePlaces.h"
 #include "IniFile.h" // StoreError
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace store {
 
@@ -43,8 +45,25 @@ QByteArray serializeRecords(const RecordTable &table);
 // not a plain file, or cannot be opened for reading and writing leaves the defaults.
 void loadRecordsFile(const QString &path, RecordTable &table);
 // Writes all ten records with replaceFile (a temporary file renamed over the old one, or in
-// place where the folder takes no new file). Throws StoreError "Unable to write to <path>: <reason>".
+// place where the folder takes no new file), under a FileLock. Throws StoreError
+// "Unable to write to <path>: <reason>", also when another copy of the game keeps the lock.
 void saveRecordsFile(const QString &path, const RecordTable &table);
+
+// Entries this copy of the game put in its table whose write failed, oldest first. The table it
+// shows and writes keeps them, as it did before it read the file again; they go once written.
+using UnsavedRecords = std::vector<TRecord>;
+
+// The table as the file holds it now: loadRecordsFile() of `place`'s readPath(), then the
+// `unsaved` entries put back where they enter (an entry the file already holds is not doubled).
+void readRecords(const FilePlace &place, const UnsavedRecords &unsaved, RecordTable &table);
+
+// Offers `score`, named `name`, to the table as it is when the name is known: with the other
+// copies of the game kept out, reads it (readRecords), finds the score's row there, puts the
+// score in and writes all ten records to `place`'s path. Returns that row; 0 when the score no
+// longer enters, and then nothing is written. `table` ends as the file now holds it.
+// Throws StoreError as saveRecordsFile() does; the score then stays in `table` and in `unsaved`.
+int addRecordToFile(const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table, int32_t score,
+                    const QString &name);
 
 // The 1-based row a score enters at (first entry with fewer points), or 0 when it does not enter.
 int entryRow(const RecordTable &table, int32_t score);

@@ -170,7 +170,7 @@ QString replaceFile(const QString &path, const QByteArray &bytes)
 {
     FileLock lock(path);
     if (!lock.lock())
-        return QString::fromLocal8Bit(std::strerror(EWOULDBLOCK));
+        return FileLock::lockedOutReason();
     return replaceFile(path, bytes, lock);
 }
 

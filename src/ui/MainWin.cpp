@@ -481,11 +481,13 @@ bool TMainFrm::FormClose()
 
 void TMainFrm::LoadRecords()
 {
-    store::loadRecordsFile(m_places.records.readPath(), Records);
+    // Other copies of the game may write the table at any time: it is read whenever it counts.
+    store::readRecords(m_places.records, m_unsaved, Records);
 }
 
 void TMainFrm::AddRecord()
 {
+    LoadRecords();
     const int row = store::entryRow(Records, Game.Score);
     if (row == 0) {
         showMessage(this, QStringLiteral("Игра окончена..."));
@@ -496,13 +498,16 @@ void TMainFrm::AddRecord()
     cue();
     execModal(*RecFrm, this);
     cue();
-    Records[row - 1].setName(store::cleanName(RecFrm->typedName()));
-    store::saveRecordsFile(RecName, Records);
+    // The file is read again under the lock and the row worked out on what it holds now; a
+    // score that another copy has pushed out meanwhile is not written.
+    store::addRecordToFile(m_places.records, m_unsaved, Records, Game.Score,
+                           store::cleanName(RecFrm->typedName()));
 }
 
 void TMainFrm::RecordsMIClick()
 {
     guarded(this, [&] {
+        LoadRecords();
         RecFrm->hideNameBox();
         cue();
         execModal(*RecFrm, this);

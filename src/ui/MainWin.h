@@ -115,6 +115,7 @@ private:
     QWidget *m_board;
     HintLabel *m_hintLabel;
     store::FilePlaces m_places;
+    store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     QString m_hint;
     QRegion m_dirty; // drawn into BoardBmp, or the keyboard's mark moved, since the last present
     game::KeyboardCell m_keys;

@@ -3,10 +3,12 @@
 #include "Records.h"
 #include "StoreTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -348,6 +350,121 @@ TEST_F(RecordsFileTest, SaveOnAFullDiskKeepsTheOldFileByteForByte)
     insertScore(table, 3, 5000);
     EXPECT_EQ(saveError(file, table), "Unable to write to " + file + ": No space left on device");
     EXPECT_EQ(readAll(file), old);
+}
+
+// What the game did with its table in memory alone, before it read the file again: the row, the
+// name, every byte. With no other copy writing, the offer to the file must come to the same.
+RecordTable offeredInMemory(RecordTable table, int32_t score, const QString &name)
+{
+    if (const int row = entryRow(table, score); row > 0) {
+        insertScore(table, row, score);
+        table[size_t(row - 1)].setName(name);
+    }
+    return table;
+}
+
+RecordTable tableOfBytes(const QByteArray &bytes)
+{
+    RecordTable table{};
+    resetRecords(table);
+    parseRecords(bytes, table);
+    return table;
+}
+
+// The name is known: the table is read again and the score goes where it enters in what the file
+// holds now, whatever this copy read before. A score pushed out meanwhile is not written.
+TEST_F(RecordsFileTest, OfferIsWorkedOutOnTheFileAsItIsWhenTheNameIsKnown)
+{
+    const QByteArray ten = distinctRecords(10); // 1000 down to 991 points: 995 enters at row 7
+    const QByteArray better = record("Other", 2000) + ten.left(9 * RecordSize);
+    const QByteArray full = record("Other", 5000).repeated(RecordCount);
+    const struct
+    {
+        const char *what;
+        std::optional<QByteArray> read; // what this copy read at the end of its game
+        std::optional<QByteArray> now; // what the file holds when the name is known
+        int row;
+    } cases[] = {
+        {"nothing written meanwhile", ten, ten, 7},
+        {"another copy entered a better score", ten, better, 8},
+        {"another copy pushed the score out", ten, full, 0},
+        {"no file yet", std::nullopt, std::nullopt, 1},
+        {"a file made meanwhile", std::nullopt, ten, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("Record.dat"));
+        QFile::remove(file);
+        RecordTable table = c.read ? tableOfBytes(*c.read) : tableOfBytes({});
+        if (c.now)
+            writeAll(file, *c.now);
+        const RecordTable before = c.now ? tableOfBytes(*c.now) : tableOfBytes({});
+        UnsavedRecords unsaved;
+
+        const int row = addRecordToFile({file, {}}, unsaved, table, 995, QStringLiteral("Маша"));
+        EXPECT_EQ(row, c.row);
+        if (c.row > 0) {
+            EXPECT_EQ(readAll(file), serializeRecords(offeredInMemory(before, 995, QStringLiteral("Маша"))));
+        } else {
+            EXPECT_EQ(readAll(file), *c.now);
+        }
+        EXPECT_EQ(serializeRecords(table), readAll(file)) << "the table shown is not the file";
+        EXPECT_TRUE(unsaved.empty());
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Record.dat")});
+    }
+}
+
+// A player's own table that does not exist yet is read from the shipped one, and written to its
+// own place, in a folder made for it; the shipped file stays as it was.
+TEST_F(RecordsFileTest, OfferToAPlayersOwnTableReadsTheShippedOneFirst)
+{
+    const QString shipped = path(QStringLiteral("Record.dat"));
+    writeAll(shipped, distinctRecords(10));
+    const FilePlace place{path(QStringLiteral("data/grimzy/Record.dat")), shipped};
+    UnsavedRecords unsaved;
+    RecordTable table{};
+    readRecords(place, unsaved, table);
+    EXPECT_EQ(serializeRecords(table), distinctRecords(10));
+
+    EXPECT_EQ(addRecordToFile(place, unsaved, table, 995, QStringLiteral("Маша")), 7);
+    EXPECT_EQ(
+        readAll(place.path),
+        serializeRecords(offeredInMemory(tableOfBytes(distinctRecords(10)), 995, QStringLiteral("Маша"))));
+    EXPECT_EQ(readAll(shipped), distinctRecords(10));
+}
+
+// A write that fails leaves the score in the table shown, as the game always did, and in the
+// next write; reading the file again brings it back without doubling it.
+TEST_F(RecordsFileTest, ScoreOfAFailedWriteStaysForTheTableAndTheNextWrite)
+{
+    const QString file = path(QStringLiteral("Record.dat"));
+    const QByteArray old = distinctRecords(3) + defaultRecord().repeated(RecordCount - 3);
+    writeAll(file, old);
+    const FilePlace place{file, {}};
+    UnsavedRecords unsaved;
+    RecordTable table = tableOfBytes(old);
+    std::optional<QString> error;
+    {
+        const storetest::FileSizeLimit limit(100);
+        error = storetest::storeErrorOf(
+            [&] { addRecordToFile(place, unsaved, table, 500, QStringLiteral("Первый")); });
+    }
+    EXPECT_EQ(error, "Unable to write to " + file + ": File too large");
+    EXPECT_EQ(readAll(file), old);
+    const RecordTable inMemory = offeredInMemory(tableOfBytes(old), 500, QStringLiteral("Первый"));
+    EXPECT_EQ(table, inMemory);
+    ASSERT_EQ(unsaved.size(), 1u);
+
+    for (int read = 0; read < 2; ++read) {
+        RecordTable shown{};
+        readRecords(place, unsaved, shown);
+        EXPECT_EQ(shown, inMemory);
+    }
+
+    EXPECT_EQ(addRecordToFile(place, unsaved, table, 700, QStringLiteral("Второй")), 4);
+    EXPECT_EQ(readAll(file), serializeRecords(offeredInMemory(inMemory, 700, QStringLiteral("Второй"))));
+    EXPECT_EQ(serializeRecords(table), readAll(file));
+    EXPECT_TRUE(unsaved.empty());
 }
 
 struct EntryCase

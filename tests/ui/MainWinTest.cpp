@@ -14,10 +14,12 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +42,8 @@ char *toString(const Cell &cell)
 } // namespace game
 
 namespace {
+
+constexpr int WaitMs = 20000; // any wait for another process is bounded by this
 
 struct CountingCue final : SoundCue
 {
@@ -202,6 +206,40 @@ private:
             display::drawKeyMark(painter, w->Scheme, c.col, c.row, w->Game.Board(c.col, c.row));
         }
         return image;
+    }
+    // A table of players "Другой1", "Другой2"... with `points` from the top, the rest defaults.
+    static store::RecordTable tableOfNames(const QList<int> &points)
+    {
+        store::RecordTable table{};
+        store::resetRecords(table);
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            table[size_t(i)].setName(QStringLiteral("Другой%1").arg(i + 1));
+            table[size_t(i)].Points = points[i];
+        }
+        return table;
+    }
+    // Such a table written as another copy of the game writes it.
+    void writeTableOfNames(const QList<int> &points) const
+    {
+        store::saveRecordsFile(dir->filePath(QStringLiteral("Record.dat")), tableOfNames(points));
+    }
+    // Starts another copy of the game holding the lock of `file`; true once it holds it.
+    static bool holdLock(QProcess &holder, const QString &file)
+    {
+        holder.start(QStringLiteral(GRIMZY_LOCK_HOLDER), {file});
+        return holder.waitForStarted(WaitMs)
+            && QTest::qWaitFor([&] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; },
+                               WaitMs)
+            && holder.readLine() == "locked\n";
+    }
+    // A leader table whose every entry holds `points`, written as another copy of the game would.
+    void writeTableOfPoints(int32_t points) const
+    {
+        store::RecordTable table{};
+        store::resetRecords(table);
+        for (auto &record : table)
+            record.Points = points;
+        store::saveRecordsFile(dir->filePath(QStringLiteral("Record.dat")), table);
     }
     QRect cellOnScreen(game::Cell c) const
     {
@@ -490,8 +528,8 @@ private slots:
     /// A score that does not enter shows the game-over message and leaves the file alone.
     void gameOverMessage()
     {
-        for (auto &record : w->Records)
-            record.Points = 1000;
+        writeTableOfPoints(1000);
+        const QByteArray table = readFile(dir->filePath(QStringLiteral("Record.dat")));
         setBoard(*w, {"11"});
         QString text;
         onNextModal([&text](QWidget *modal) {
@@ -503,8 +541,151 @@ private slots:
         });
         click(1, 20);
         QCOMPARE(text, QStringLiteral("Игра окончена..."));
-        QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("Record.dat"))));
+        QCOMPARE(readFile(dir->filePath(QStringLiteral("Record.dat"))), table);
         QCOMPARE(cue.plays, 1);
+    }
+
+    void anotherCopyWritesTheTable_data()
+    {
+        QTest::addColumn<QList<int>>("before"); // points another copy wrote before the game ended
+        QTest::addColumn<QList<int>>("meanwhile"); // points it wrote while the name was typed
+        QTest::addColumn<int>("boxRow"); // where the name box stood
+        QTest::addColumn<int>("row"); // where the score of 9 went in the file; 0: not written
+        QTest::newRow("no other copy") << QList<int>{} << QList<int>{} << 1 << 1;
+        QTest::newRow("before the game ended") << QList<int>{20, 15} << QList<int>{} << 3 << 3;
+        QTest::newRow("a better score while the name is typed") << QList<int>{} << QList<int>{20} << 1 << 2;
+        QTest::newRow("pushed out while the name is typed") << QList<int>{} << QList<int>(10, 50) << 1 << 0;
+    }
+    /// Another copy of the game finishes its games too: the score is tested against the table
+    /// as the file holds it when the game ends, and put in where it enters in what the file holds
+    /// once the name is typed, the other copy's entries kept. A score pushed out by then is not
+    /// written, and no error shows. The table shown is the file.
+    void anotherCopyWritesTheTable()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, meanwhile);
+        QFETCH(int, boxRow);
+        QFETCH(int, row);
+        const QString file = dir->filePath(QStringLiteral("Record.dat"));
+        if (!before.isEmpty())
+            writeTableOfNames(before);
+        setBoard(*w, {"12", "11"});
+        int shownRow = 0;
+        onNextModal([&](QWidget *modal) {
+            auto *leaders = qobject_cast<TRecFrm *>(modal);
+            QVERIFY(leaders);
+            shownRow = (leaders->NameEd->y() + 17) / 25;
+            if (!meanwhile.isEmpty())
+                writeTableOfNames(meanwhile);
+            leaders->NameEd->insert(QStringLiteral("Маша"));
+            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+        });
+        click(1, 20);
+        QVERIFY(w->Game.GameOver);
+        QCOMPARE(shownRow, boxRow);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QList<int> others = meanwhile.isEmpty() ? before : meanwhile;
+        store::RecordTable expected = tableOfNames(others);
+        if (row > 0) {
+            store::insertScore(expected, row, 9);
+            expected[size_t(row - 1)].setName(QStringLiteral("Маша"));
+        }
+        QCOMPARE(readFile(file), store::serializeRecords(expected));
+        QCOMPARE(store::serializeRecords(w->Records), readFile(file));
+    }
+
+    /// The leader-table command shows the file as it is when the window opens.
+    void leaderWindowReadsTheFile()
+    {
+        writeTableOfNames({30, 20, 10});
+        store::RecordTable shown{};
+        onNextModal([&](QWidget *modal) {
+            QVERIFY(qobject_cast<TRecFrm *>(modal));
+            shown = w->Records; // what the window paints
+            QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(100, 250));
+        });
+        w->RecordsMI->trigger();
+        QCOMPARE(store::serializeRecords(shown), store::serializeRecords(tableOfNames({30, 20, 10})));
+    }
+
+    /// A lock left by a copy that was killed while it saved is taken over at once.
+    void staleLockIsTakenOver()
+    {
+        const QString file = dir->filePath(QStringLiteral("Record.dat"));
+        QProcess holder;
+        QVERIFY2(holdLock(holder, file), "the other copy never took the lock");
+        holder.kill();
+        QVERIFY(holder.waitForFinished(WaitMs));
+        QVERIFY(QFile::exists(file + QStringLiteral(".lock")));
+
+        setBoard(*w, {"12", "11"});
+        onNextModal([](QWidget *modal) {
+            auto *leaders = qobject_cast<TRecFrm *>(modal);
+            QVERIFY(leaders);
+            leaders->NameEd->insert(QStringLiteral("Маша"));
+            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+        });
+        click(1, 20);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
+        QCOMPARE(readFile(file), store::serializeRecords(w->Records));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+    }
+
+    /// A copy that keeps the table locked is waited for a few seconds; then the usual error box
+    /// shows, nothing is written, and the game stays over. The new entry stays in the table shown,
+    /// and goes into the file with the next score written.
+    void lockOfARunningCopy()
+    {
+        const QString file = dir->filePath(QStringLiteral("Record.dat"));
+        QProcess holder;
+        QVERIFY2(holdLock(holder, file), "the other copy never took the lock");
+        setBoard(*w, {"12", "11"});
+        QString error;
+        onNextModal([&error](QWidget *modal) {
+            auto *leaders = qobject_cast<TRecFrm *>(modal);
+            QVERIFY(leaders);
+            leaders->NameEd->insert(QStringLiteral("Маша"));
+            onNextModal([&error](QWidget *next) {
+                auto *box = qobject_cast<QMessageBox *>(next);
+                QVERIFY(box);
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                error = box->text();
+                box->accept();
+            });
+            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+        });
+        click(1, 20);
+        QVERIFY(w->Game.GameOver);
+        QCOMPARE(error,
+                 QStringLiteral("Unable to write to ") + QFileInfo(file).absoluteFilePath()
+                     + QStringLiteral(": Resource temporarily unavailable"));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(WaitMs));
+        store::RecordTable shown{};
+        onNextModal([&](QWidget *modal) {
+            shown = w->Records;
+            QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(100, 250));
+        });
+        w->RecordsMI->trigger();
+        QCOMPARE(shown[0].name(), QStringLiteral("Маша"));
+
+        w->NewGame->trigger(); // the next game, of 4 points
+        setBoard(*w, {"11"});
+        onNextModal([](QWidget *modal) {
+            auto *leaders = qobject_cast<TRecFrm *>(modal);
+            QVERIFY(leaders);
+            leaders->NameEd->insert(QStringLiteral("Петя"));
+            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+        });
+        click(1, 20);
+        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
+        QCOMPARE(w->Records[1].name(), QStringLiteral("Петя"));
+        QCOMPARE(readFile(file), store::serializeRecords(w->Records));
     }
 
     /// Esc closes the window and writes the settings; a restart reads them back.
@@ -964,8 +1145,7 @@ private slots:
     {
         QFETCH(QString, by);
         if (by == "message")
-            for (auto &record : w->Records)
-                record.Points = 1000;
+            writeTableOfPoints(1000);
         setBoard(*w, {"3", "4", "11"});
         keysTo({1, 18});
         QVERIFY(w->keyboardCell().inUse());
