@@ -1573,6 +1573,81 @@ TEST_F(EndToEndOnAnEnlargedDesktopUnderWindowManager, EveryWindowIsEnlargedWithT
     }
 }
 
+// Two copies of the game started in one folder, as a player who runs it twice has them: the
+// second finishes first and enters the table, then the first. The table keeps both, best first.
+// Each copy writes its whole settings at close, so the last to close wins, and nothing but the
+// game's two files is left beside it.
+TEST_F(EndToEndUnderWindowManager, TwoCopiesInOneFolderBothKeepTheirRecords)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    const QString recordPath = QDir(folder).filePath(QStringLiteral("Record.dat"));
+    // Each copy reads its place at start: side by side.
+    ASSERT_TRUE(writeFile(iniPath, quickSettings({20, 40})));
+    GameRun &first = launch(folder);
+    ASSERT_NE(first.window, 0u);
+    ASSERT_TRUE(writeFile(iniPath, quickSettings({660, 40})));
+    GameRun &second = launch(folder);
+    ASSERT_NE(second.window, 0u);
+
+    // A game played to the end in one copy, and the name typed into its leader window.
+    auto finish = [&](GameRun &game, const QString &name, int &score) {
+        ASSERT_TRUE(m_desktop->focus(game.window));
+        Grid board = startingBoard(game);
+        ASSERT_NO_FATAL_FAILURE(playToTheEnd(game, board, score));
+        const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
+        ASSERT_TRUE(leader) << "no leader window for " << name.toStdString();
+        ASSERT_TRUE(m_desktop->type(name));
+        ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+        ASSERT_TRUE(closes(game, *leader)) << "the leader window stays open";
+    };
+    int secondScore = 0;
+    ASSERT_NO_FATAL_FAILURE(finish(second, QStringLiteral("Второй"), secondScore));
+    int firstScore = 0;
+    ASSERT_NO_FATAL_FAILURE(finish(first, QStringLiteral("Первый"), firstScore));
+    std::cout << "the second copy scored " << secondScore << ", the first " << firstScore << '\n';
+
+    // An equal score goes below the one entered before it.
+    struct Entry
+    {
+        QString name;
+        int points;
+    };
+    std::vector<Entry> expected = {{QStringLiteral("Второй"), secondScore}};
+    expected.insert(firstScore > secondScore ? expected.begin() : expected.end(),
+                    {QStringLiteral("Первый"), firstScore});
+    const QByteArray records = readFile(recordPath);
+    ASSERT_EQ(records.size(), 280);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QByteArray entry = records.mid(int(i) * 28, 28);
+        EXPECT_EQ(fromCp1251(entry.mid(1, static_cast<unsigned char>(entry[0]))),
+                  expected[i].name.toStdString())
+            << "entry " << i + 1;
+        int32_t points = 0;
+        for (int b = 3; b >= 0; --b)
+            points = (points << 8) | static_cast<unsigned char>(entry[24 + b]);
+        EXPECT_EQ(points, expected[i].points) << "entry " << i + 1;
+    }
+    const QByteArray emptyEntry
+        = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
+    for (int entry = 3; entry <= 10; ++entry)
+        EXPECT_EQ(records.mid((entry - 1) * 28, 28), emptyEntry) << "entry " << entry;
+
+    EXPECT_EQ(quit(first), std::optional<int>(0));
+    EXPECT_EQ(quit(second), std::optional<int>(0));
+    EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, true, {660, 40}, Palette::defaults()));
+    QStringList expectedFiles
+        = {QStringLiteral("grimzy"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")};
+    for (const QString &companion : g_companionPaths)
+        expectedFiles += QFileInfo(companion).fileName();
+    expectedFiles.sort();
+    QStringList stored
+        = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    stored.sort();
+    EXPECT_EQ(stored, expectedFiles);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
