@@ -2,6 +2,7 @@
 // the window captions, screenshots and the two files it leaves beside itself.
 #include "BoardShot.h"
 #include "Desktop.h"
+#include "GameFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,46 +54,6 @@ const QSize LargeScreen(2 * ScreenWidth, 2 * ScreenHeight);
 QString scoreCaption(int score)
 {
     return QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(score);
-}
-
-// windows-1251 for the Russian letters, written out here so the check does not lean on
-// the game's own converter.
-QByteArray toCp1251(const QString &text)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            bytes += static_cast<char>(u);
-        else if (u >= 0x0410 && u <= 0x044F)
-            bytes += static_cast<char>(0xC0 + (u - 0x0410));
-        else if (u == 0x0401)
-            bytes += static_cast<char>(0xA8);
-        else if (u == 0x0451)
-            bytes += static_cast<char>(0xB8);
-        else
-            bytes += '?';
-    }
-    return bytes;
-}
-
-std::string fromCp1251(const QByteArray &bytes)
-{
-    QString text;
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            text += QChar(b);
-        else if (b >= 0xC0)
-            text += QChar(char16_t(0x0410 + (b - 0xC0)));
-        else if (b == 0xA8)
-            text += QChar(char16_t(0x0401));
-        else if (b == 0xB8)
-            text += QChar(char16_t(0x0451));
-        else
-            text += QStringLiteral("\\x%1").arg(b, 2, 16, QChar('0'));
-    }
-    return text.toStdString();
 }
 
 // The file's lines as a reader sees them: line ends, blank lines and blanks around '=' dropped.
@@ -156,18 +117,6 @@ QByteArray withValues(const QByteArray &ini, const std::map<QString, QString> &v
         result += line + "\r\n";
     }
     return result;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The position "Grimzy.ini" holds in "[Позиция]".

@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "BoardShot.h"
 #include "Desktop.h"
+#include "GameFiles.h"
 #include "PrivateSoundServer.h"
 
 #include <QCoreApplication>
@@ -52,35 +53,6 @@ Outcome run(const QString &program, const QStringList &args, Duration deadline =
 std::string text(const Outcome &outcome)
 {
     return (outcome.out + outcome.err).toStdString();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// windows-1251 for the Russian letters, written out here so the check does not lean on the game's
-// own converter.
-QByteArray toCp1251(const QString &text)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            bytes += static_cast<char>(u);
-        else if (u >= 0x0410 && u <= 0x044F)
-            bytes += static_cast<char>(0xC0 + (u - 0x0410));
-        else
-            bytes += '?';
-    }
-    return bytes;
 }
 
 // The settings file's lines without their line ends and blanks, as windows-1251 bytes.

@@ -6,6 +6,7 @@
 
 #include "AboutWin.h"
 #include "AppIcon.h"
+#include "BoardRows.h"
 #include "CellPainter.h"
 #include "ColorWin.h"
 #include "FramePlace.h"
@@ -33,20 +34,6 @@ struct SilentCue final : SoundCue
 {
     void play() override { }
 };
-
-// Literal rows ('.' empty, '1'..'5' cubes) at the bottom left of an otherwise empty board.
-void setBoard(TMainFrm &w, const std::vector<const char *> &rows)
-{
-    w.Game.Board.fill(0);
-    w.Game.Marks.fill(0);
-    w.Game.GroupSize = 0;
-    w.Game.GameOver = false;
-    const int top = game::Rows - int(rows.size()) + 1;
-    for (int i = 0; i < int(rows.size()); ++i)
-        for (int c = 0; rows[i][c]; ++c)
-            w.Game.Board(c + 1, top + i) = rows[i][c] == '.' ? 0 : uint8_t(rows[i][c] - '0');
-    w.redrawBoard();
-}
 
 // The board's pixel under device pixel `d` at factor `s`: the image's pixels are s × s squares.
 int imagePixel(int d, int s)
