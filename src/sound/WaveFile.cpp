@@ -2,8 +2,11 @@
 // a fuzzer can feed it anything without a file.
 #include "WaveFile.h"
 
+#include <QtEndian>
+
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -74,6 +77,89 @@ bool looksLikeWave(QByteArrayView bytes)
         return false;
     const QByteArrayView magic = bytes.first(4);
     return magic == "RIFF" || magic == "RIFX" || magic == "RF64";
+}
+
+// The WAV image libsndfile is given: the file's own header and, in the file's order, only the
+// chunks the sound is made of (fmt, fact, data, and the 64-bit sizes of RF64). libsndfile 1.2
+// parses every chunk it knows, and some of those parsers go round for ever on a damaged size (a
+// LIST chunk of 47 bytes kept the game busy until it was killed); the click needs none of them.
+// A data chunk that claims more than the file holds is cut to what is there.
+QByteArray soundChunksOnly(QByteArrayView bytes)
+{
+    const QByteArrayView magic = bytes.first(4);
+    const bool bigEndian = magic == "RIFX";
+    const bool rf64 = magic == "RF64";
+    auto read32 = [&](qsizetype at) {
+        const auto *p = bytes.data() + at;
+        return bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+    };
+    auto size32 = [&](quint32 value) {
+        QByteArray field(4, Qt::Uninitialized);
+        if (bigEndian)
+            qToBigEndian<quint32>(value, field.data());
+        else
+            qToLittleEndian<quint32>(value, field.data());
+        return field;
+    };
+    auto isChunkId = [&](qsizetype at) {
+        if (bytes.size() - at < 8)
+            return false;
+        for (char c : bytes.sliced(at, 4))
+            if (c < 0x20 || c > 0x7E)
+                return false;
+        return true;
+    };
+
+    QByteArray chunks;
+    bool haveFmt = false, haveFact = false, haveData = false;
+    qsizetype ds64At = -1; // where the ds64 body starts in chunks
+    quint64 rf64DataSize = 0;
+    for (qsizetype at = 12; isChunkId(at);) {
+        const QByteArrayView id = bytes.sliced(at, 4);
+        const quint32 declared = read32(at + 4);
+        const qsizetype room = bytes.size() - at - 8;
+        quint64 length = declared;
+        if (id == "data" && rf64 && declared == 0xFFFFFFFF)
+            length = rf64DataSize;
+        // A data chunk left at 0 by a writer that never finished: the sound runs to the end.
+        if (id == "data" && declared == 0 && read32(4) == 8)
+            length = quint64(room);
+        const qsizetype kept = qsizetype(std::min<quint64>(length, quint64(room)));
+
+        const bool wanted = (id == "fmt " && !haveFmt) || (id == "fact" && !haveFact)
+            || (id == "data" && !haveData) || (id == "ds64" && rf64 && ds64At < 0);
+        if (wanted) {
+            if (id == "ds64") {
+                ds64At = chunks.size() + 8;
+                if (kept >= 16)
+                    rf64DataSize = qFromLittleEndian<quint64>(bytes.data() + at + 16);
+            }
+            haveFmt |= id == "fmt ";
+            haveFact |= id == "fact";
+            haveData |= id == "data";
+            const bool wholeData = id == "data" && !(rf64 && declared == 0xFFFFFFFF);
+            chunks += id.toByteArray() + size32(wholeData ? quint32(kept) : declared)
+                + bytes.sliced(at + 8, kept).toByteArray();
+            if (kept % 2)
+                chunks += '\0';
+            if (id == "data" && rf64 && ds64At >= 0 && chunks.size() - ds64At >= 16)
+                qToLittleEndian<quint64>(quint64(kept), chunks.data() + ds64At + 8);
+        }
+        if (length > quint64(room))
+            break; // it reaches the end of the file
+        qsizetype next = at + 8 + qsizetype(length);
+        // A writer that forgot the pad byte after an odd chunk is met halfway.
+        if (length % 2 && (isChunkId(next + 1) || !isChunkId(next)))
+            ++next;
+        at = next;
+    }
+
+    QByteArray image = bytes.first(12).toByteArray() + chunks;
+    if (!rf64)
+        image.replace(4, 4, size32(quint32(image.size() - 8)));
+    else if (ds64At >= 0 && chunks.size() - ds64At >= 8)
+        qToLittleEndian<quint64>(quint64(image.size() - 8), image.data() + 12 + ds64At);
+    return image;
 }
 
 bool isWaveContainer(int format)
@@ -172,7 +258,8 @@ std::optional<WaveSound> decodeWave(QByteArrayView bytes)
 {
     if (!looksLikeWave(bytes))
         return std::nullopt;
-    MemoryFile memory{bytes};
+    const QByteArray image = soundChunksOnly(bytes);
+    MemoryFile memory{image};
     SF_VIRTUAL_IO io = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info = {};
     const std::unique_ptr<SNDFILE, int (*)(SNDFILE *)> file(sf_open_virtual(&io, SFM_READ, &info, &memory),

@@ -312,6 +312,17 @@ void SoundCueTest::decodeWave_data()
         << 1 << int16 << pcm16;
     QTest::newRow("data longer than the file")
         << riff(fmt16 + chunk("data", pcm16.left(5), 1000)) << true << 44100 << 1 << int16 << pcm16.left(4);
+    // Inner sizes that wrap round: libsndfile alone walks this LIST for ever, wherever it stands.
+    const QByteArray loopingList = chunk(
+        "LIST", QByteArray(34, '\xFF') + QByteArray("\x63\xFF\xDF\xFF\xFF\xFF\x28\0\0\0\0\0\x1B", 13));
+    QTest::newRow("looping LIST before the data")
+        << riff(fmt16 + loopingList + chunk("data", pcm16)) << true << 44100 << 1 << int16 << pcm16;
+    QTest::newRow("looping LIST after the data")
+        << riff(fmt16 + chunk("data", pcm16) + loopingList) << true << 44100 << 1 << int16 << pcm16;
+    QTest::newRow("looping LIST alone") << riff(loopingList) << false << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("fact after the data, odd chunk without its pad byte")
+        << riff(fmt16 + QByteArray("junk") + le32(1) + "z" + chunk("data", pcm16) + chunk("fact", le32(1)))
+        << true << 44100 << 1 << int16 << pcm16;
     QTest::newRow("wrong RIFF size ignored")
         << QByteArray("RIFF" + le32(3) + "WAVE" + fmt16 + chunk("data", pcm16)) << true << 44100 << 1 << int16
         << pcm16;
