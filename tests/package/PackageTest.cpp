@@ -267,6 +267,7 @@ TEST_F(Package, AppStreamMetadataPassesAppstreamcli)
 }
 
 // apt finds everything the package depends on: a dry run, which installs nothing and takes no lock.
+// --reinstall keeps the plan the same on a machine where some grimzy is installed already.
 TEST_F(Package, AptCouldInstallIt)
 {
     const QString apt = toolPath(QStringLiteral("apt-get"));
@@ -275,10 +276,11 @@ TEST_F(Package, AptCouldInstallIt)
     const Outcome planned
         = run(apt,
               {QStringLiteral("--simulate"), QStringLiteral("-o"), QStringLiteral("Debug::NoLocking=1"),
-               QStringLiteral("install"), QStringLiteral("--no-install-recommends"), packagePath()},
+               QStringLiteral("install"), QStringLiteral("--reinstall"),
+               QStringLiteral("--no-install-recommends"), packagePath()},
               120s);
     EXPECT_TRUE(planned.ok()) << text(planned);
-    EXPECT_TRUE(planned.out.contains("Inst grimzy (" GRIMZY_VERSION)) << text(planned);
+    EXPECT_TRUE(planned.out.contains("Conf grimzy (" GRIMZY_VERSION " ")) << text(planned);
 }
 
 // ---------------------------------------------------------------------------------------------
