@@ -1,8 +1,10 @@
 // Xvfb, xdotool and ImageMagick's import, each run with a deadline.
 #include "Desktop.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -308,6 +310,7 @@ VirtualScreen::VirtualScreen(WindowManager manager, QSize size) : m_manager(mana
 VirtualScreen::~VirtualScreen()
 {
     m_windowManager.stop();
+    m_bus.stop();
     m_server.stop();
 }
 
@@ -373,21 +376,134 @@ bool VirtualScreen::start(QString *why)
     return false;
 }
 
+QString windowManagerName(WindowManager manager)
+{
+    switch (manager) {
+    case WindowManager::None:
+        break;
+    case WindowManager::Openbox:
+        return QStringLiteral("openbox");
+    case WindowManager::Mutter:
+        return QStringLiteral("mutter");
+    case WindowManager::KWin:
+        return QStringLiteral("kwin_x11");
+    case WindowManager::Xfwm4:
+        return QStringLiteral("xfwm4");
+    }
+    return QStringLiteral("no window manager");
+}
+
+bool SessionBus::start(const QString &folder, QString *why)
+{
+    m_daemon.stop();
+    if (!QDir().mkpath(folder)) {
+        *why = QStringLiteral("no folder for the session bus");
+        return false;
+    }
+    const QString socket = QDir(folder).filePath(QStringLiteral("bus"));
+    QFile::remove(socket);
+    m_address = QStringLiteral("unix:path=") + socket;
+    // The session bus's usual rules without its service folders: a name nobody owns is an
+    // error at once rather than a program started behind our back, which would outlive us,
+    // or one that fails (KDE's shortcut daemon does here) after the caller has waited for it.
+    const QByteArray config
+        = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+          "<busconfig>\n"
+          "  <type>session</type>\n"
+          "  <listen>"
+        + m_address.toUtf8()
+        + "</listen>\n"
+          "  <policy context=\"default\">\n"
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+          "    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n"
+          "  </policy>\n"
+          "</busconfig>\n";
+    const QString configFile = QDir(folder).filePath(QStringLiteral("session.conf"));
+    QFile file(configFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size()) {
+        *why = QStringLiteral("cannot write the session bus's configuration");
+        return false;
+    }
+    file.close();
+    if (!m_daemon.start(QStringLiteral("dbus-daemon"),
+                        {QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                         QStringLiteral("--config-file=") + configFile},
+                        QProcessEnvironment::systemEnvironment(), {},
+                        QDir(folder).filePath(QStringLiteral("dbus-daemon.log")))) {
+        *why = QStringLiteral("dbus-daemon cannot be started; is the dbus package installed?");
+        return false;
+    }
+    // The socket is there once the daemon listens on it.
+    const bool up = waitUntil([&] { return !m_daemon.isRunning() || QFileInfo::exists(socket); }, 30s, 50ms);
+    if (up && m_daemon.isRunning())
+        return true;
+    *why = QStringLiteral("the session bus did not come up; ") + report();
+    m_daemon.stop();
+    return false;
+}
+
+QString SessionBus::report() const
+{
+    return QStringLiteral("session bus (%1); its output:\n%2")
+        .arg(m_daemon.state(), QString::fromLocal8Bit(m_daemon.output()));
+}
+
 bool VirtualScreen::startWindowManager(QString *why)
 {
-    const QProcessEnvironment env = environment();
-    // The system's own configuration, not one a user of this machine may have changed: its
-    // bindings (a drag on the title bar moves, the close button and Alt+F4 close) are what the
-    // tests lean on.
     m_windowManager.stop();
-    if (!m_windowManager.start(QStringLiteral("openbox"),
-                               {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
-                                QStringLiteral("/etc/xdg/openbox/rc.xml")},
-                               env, {}, m_folder.filePath(QStringLiteral("openbox.log")))) {
-        *why = QStringLiteral("openbox cannot be started; is the openbox package installed?");
+    m_bus.stop();
+    const QString name = windowManagerName(m_manager);
+    QStringList args;
+    switch (m_manager) {
+    case WindowManager::None:
+        return true;
+    case WindowManager::Openbox:
+        // The system's own configuration, not one a user of this machine may have changed: its
+        // bindings (a drag on the title bar moves, the close button and Alt+F4 close) are what
+        // the tests lean on.
+        args = {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                QStringLiteral("/etc/xdg/openbox/rc.xml")};
+        break;
+    case WindowManager::Mutter:
+        args = {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")};
+        break;
+    case WindowManager::KWin:
+    case WindowManager::Xfwm4:
+        args = {QStringLiteral("--replace")};
+        break;
+    }
+    const bool desktopSession = m_manager != WindowManager::Openbox;
+    // GNOME's, KDE's and Xfce's managers run in a desktop session with its own bus (KDE's waits
+    // for want of one), where each of them stands for its desktop.
+    if (desktopSession && !m_bus.start(m_folder.filePath(QStringLiteral("bus")), why))
+        return false;
+    QProcessEnvironment env = environment();
+    if (desktopSession) {
+        // Their settings, caches and runtime files in folders of ours, not in the home folder
+        // of whoever runs the tests; GNOME's settings as they come, read from no database.
+        const std::pair<const char *, const char *> folders[] = {{"XDG_CONFIG_HOME", "config"},
+                                                                 {"XDG_CACHE_HOME", "cache"},
+                                                                 {"XDG_DATA_HOME", "data"},
+                                                                 {"XDG_STATE_HOME", "state"},
+                                                                 {"XDG_RUNTIME_DIR", "runtime"}};
+        for (const auto &[variable, folder] : folders) {
+            const QString path = m_folder.filePath(QStringLiteral("home/") + QLatin1String(folder));
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert(QLatin1String(variable), path);
+        }
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    }
+    if (!m_windowManager.start(name, args, env, {}, m_folder.filePath(name + QStringLiteral(".log")))) {
+        *why = QStringLiteral("%1 cannot be started; is its package installed?").arg(name);
         return false;
     }
     // A window manager announces itself on the root window once it has taken the screen over.
+    // Starting on a busy machine takes desktop managers many seconds.
+    const Duration deadline = desktopSession ? Duration(60s) : Duration(10s);
+    QDeadlineTimer timer(deadline);
     const bool managing = waitUntil(
         [&] {
             return !m_windowManager.isRunning()
@@ -395,12 +511,59 @@ bool VirtualScreen::startWindowManager(QString *why)
                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env, 2s)
                        .out.contains("window id");
         },
-        10s, 50ms);
-    if (managing && m_windowManager.isRunning())
+        deadline, 50ms);
+    QString probeFailure;
+    if (managing && m_windowManager.isRunning()
+        && (!desktopSession
+            || waitForFramedWindow(env, Duration(std::max<qint64>(timer.remainingTime(), 10000)),
+                                   &probeFailure))) {
         return true;
-    *why = QStringLiteral("openbox did not take the screen over (%1); its output:\n%2")
-               .arg(m_windowManager.state(), QString::fromLocal8Bit(m_windowManager.output()));
+    }
+    *why = QStringLiteral("%1 did not take the screen over (%2)%3; its output:\n%4")
+               .arg(name, m_windowManager.state(), probeFailure,
+                    QString::fromLocal8Bit(m_windowManager.output()));
     m_windowManager.stop();
+    m_bus.stop();
+    return false;
+}
+
+bool VirtualScreen::waitForFramedWindow(const QProcessEnvironment &env, Duration deadline, QString *why)
+{
+    // A window of a program that is no part of the game, named so that no other window can be
+    // taken for it; framed once the manager has set its frame's size on it.
+    const QString title = QStringLiteral("grimzy-test-probe-%1").arg(QCoreApplication::applicationPid());
+    Child probe;
+    if (!probe.start(QStringLiteral("xmessage"),
+                     {QStringLiteral("-title"), title, QStringLiteral("-geometry"), QStringLiteral("+0+0"),
+                      QStringLiteral("probe")},
+                     env, {}, m_folder.filePath(QStringLiteral("probe.log")))) {
+        *why = QStringLiteral(", and no probe window: xmessage (x11-utils) cannot be started");
+        return false;
+    }
+    const Desktop desktop(env);
+    WindowId window = 0;
+    const bool framed = waitUntil(
+        [&] {
+            if (!probe.isRunning() || !m_windowManager.isRunning())
+                return true;
+            if (window == 0) {
+                const Outcome found = runTool(QStringLiteral("xdotool"),
+                                              {QStringLiteral("search"), QStringLiteral("--name"),
+                                               QLatin1Char('^') + title + QLatin1Char('$')},
+                                              env, 5s);
+                window = found.out.split('\n').value(0).trimmed().toULongLong();
+            }
+            return window != 0 && desktop.frameGeometry(window) != desktop.geometry(window);
+        },
+        deadline, 100ms);
+    if (framed && probe.isRunning() && m_windowManager.isRunning()) {
+        probe.stop();
+        return true;
+    }
+    *why = QStringLiteral(", a window of its own was not framed within %1 s (the probe: %2; its output: %3)")
+               .arg(deadline.count() / 1000)
+               .arg(probe.state(), QString::fromLocal8Bit(probe.output()));
+    probe.stop();
     return false;
 }
 
@@ -409,8 +572,11 @@ QString VirtualScreen::report() const
     QString report = QStringLiteral("X server on %1: %2; its output:\n%3")
                          .arg(m_display, m_server.state(), QString::fromLocal8Bit(m_server.output()));
     if (m_manager != WindowManager::None)
-        report += QStringLiteral("\nwindow manager: %1; its output:\n%2")
-                      .arg(m_windowManager.state(), QString::fromLocal8Bit(m_windowManager.output()));
+        report += QStringLiteral("\nwindow manager %1: %2; its output:\n%3")
+                      .arg(windowManagerName(m_manager), m_windowManager.state(),
+                           QString::fromLocal8Bit(m_windowManager.output()));
+    if (m_manager != WindowManager::None && m_manager != WindowManager::Openbox)
+        report += QLatin1Char('\n') + m_bus.report();
     return report;
 }
 
@@ -420,6 +586,16 @@ QProcessEnvironment VirtualScreen::environment() const
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("XAUTHORITY"), m_folder.filePath(QStringLiteral("Xauthority")));
     env.insert(QStringLiteral("DISPLAY"), m_display);
+    if (m_bus.running())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+    const std::pair<WindowManager, const char *> desktops[]
+        = {{WindowManager::Mutter, "GNOME"}, {WindowManager::KWin, "KDE"}, {WindowManager::Xfwm4, "XFCE"}};
+    for (const auto &[manager, desktop] : desktops) {
+        if (manager == m_manager) {
+            env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QLatin1String(desktop));
+            env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        }
+    }
     return env;
 }
 
@@ -653,6 +829,12 @@ bool Desktop::focus(WindowId window) const
 bool Desktop::key(const QString &keyName) const
 {
     return xdotool({QStringLiteral("key"), keyName}).ok();
+}
+
+bool Desktop::sendKey(WindowId window, const QString &keyName) const
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window), keyName})
+        .ok();
 }
 
 bool Desktop::setDesktopDpi(int dpi) const

@@ -67,7 +67,38 @@ private:
     QString m_logFile;
 };
 
-enum class WindowManager { None, Openbox };
+enum class WindowManager {
+    None,
+    Openbox,
+    Mutter, // GNOME's, on X11
+    KWin, // KDE's, on X11
+    Xfwm4, // Xfce's
+};
+
+// The manager's program name, for messages and test names.
+QString windowManagerName(WindowManager manager);
+
+// A private D-Bus session bus, as every desktop session has: GNOME's and KDE's managers look
+// for their settings and services there. It starts no services on demand, so that nothing
+// runs on it that its owner did not start and cannot end.
+class SessionBus
+{
+public:
+    SessionBus() = default;
+    SessionBus(const SessionBus &) = delete;
+    SessionBus &operator=(const SessionBus &) = delete;
+
+    // Starts the bus with its socket and log in `folder` and waits until clients can connect.
+    bool start(const QString &folder, QString *why);
+    void stop() { m_daemon.stop(); }
+    bool running() const { return m_daemon.isRunning(); }
+    QString address() const { return m_address; } // for DBUS_SESSION_BUS_ADDRESS
+    QString report() const;
+
+private:
+    Child m_daemon;
+    QString m_address;
+};
 
 // The private screen's usual size.
 constexpr int ScreenWidth = 1280;
@@ -90,17 +121,23 @@ public:
     QString display() const { return m_display; }
     bool managed() const { return m_manager != WindowManager::None; }
     QSize size() const { return m_size; }
-    QProcessEnvironment environment() const; // ours, with DISPLAY and XAUTHORITY pointing here
+    // Ours, with DISPLAY and XAUTHORITY pointing here, and what a program started in the
+    // manager's desktop session finds besides: its session bus and the desktop's name.
+    QProcessEnvironment environment() const;
     // The server's state and its output so far, to explain a client that cannot connect.
     QString report() const;
 
 private:
     bool startWindowManager(QString *why);
+    // Waits until the manager frames a window of a program of ours: some announce themselves
+    // on the root window seconds before they manage anything.
+    bool waitForFramedWindow(const QProcessEnvironment &env, Duration deadline, QString *why);
 
     WindowManager m_manager;
     QSize m_size;
-    QTemporaryDir m_folder; // the cookie file and the server's log
+    QTemporaryDir m_folder; // the cookie file, the logs, and the window manager's own folders
     Child m_server;
+    SessionBus m_bus; // for the desktops that have one
     Child m_windowManager;
     QString m_display;
 };
@@ -138,6 +175,9 @@ public:
     bool drag(QPoint from, QPoint to) const;
     bool focus(WindowId window) const;
     bool key(const QString &keyName) const; // X keysym names, joined by '+': F5, Escape, alt+F4
+    // The key sent to `window` alone (XSendEvent): reaches it where the X server has no keyboard
+    // of its own to press, as XWayland in a compositor with no seat.
+    bool sendKey(WindowId window, const QString &keyName) const;
     // Types `text` with keys alone. A character that no key gives is bound to a spare key first,
     // for good: false when no spare key is left for it.
     bool type(const QString &text) const;
