@@ -833,8 +833,15 @@ bool Desktop::key(const QString &keyName) const
 
 bool Desktop::sendKey(WindowId window, const QString &keyName) const
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window), keyName})
-        .ok();
+    const Outcome sent
+        = xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window), keyName});
+    if (!sent.ok())
+        qWarning().noquote() << QStringLiteral("xdotool key --window %1 %2 failed (%3): %4")
+                                    .arg(QString::number(window), keyName,
+                                         sent.finished ? QStringLiteral("exit code %1").arg(sent.exitCode)
+                                                       : QStringLiteral("no end in time"),
+                                         QString::fromLocal8Bit(sent.err + sent.out).trimmed());
+    return sent.ok();
 }
 
 bool Desktop::setDesktopDpi(int dpi) const

@@ -176,7 +176,8 @@ public:
     bool focus(WindowId window) const;
     bool key(const QString &keyName) const; // X keysym names, joined by '+': F5, Escape, alt+F4
     // The key sent to `window` alone (XSendEvent): reaches it where the X server has no keyboard
-    // of its own to press, as XWayland in a compositor with no seat.
+    // of its own to press, as XWayland in a compositor with no seat. False, with xdotool's words
+    // printed, also when the key went but the window was gone before xdotool was done with it.
     bool sendKey(WindowId window, const QString &keyName) const;
     // Types `text` with keys alone. A character that no key gives is bound to a spare key first,
     // for good: false when no spare key is left for it.

@@ -251,6 +251,17 @@ void PrintTo(const DesktopCase &c, std::ostream *os)
     *os << caseName(c);
 }
 
+// mutter, compositing on this X server (Xvfb, drawn by llvmpipe), now and then leaves the last
+// updates of a quick run of them off the screen: after a settling the window's own pixels show
+// the board as it is, while the screen keeps a cube a step short of where it fell until
+// something else is drawn over that spot, tens of seconds later still. It happens whether the
+// game's pictures go through shared memory or not. kwin and xfwm4, compositing too, and openbox
+// show every update.
+bool showsEveryUpdate(WindowManager manager)
+{
+    return manager != WindowManager::Mutter;
+}
+
 class UnderWindowManager : public DesktopGame, public ::testing::WithParamInterface<DesktopCase>
 {
 protected:
@@ -262,12 +273,20 @@ protected:
         m_screen.reset();
     }
 
-    // The board's device pixels on the screen, with the areas of it (in device pixels of the
-    // board) that the game's other windows, a tooltip say, hide.
-    QImage photograph(WindowId window, const QRect &board, std::vector<QRect> *covered) const
+    enum class Source {
+        Screen, // as the player sees it: what the window manager shows of the window
+        Window, // the window's own pixels, as the game drew them
+    };
+
+    // The board's device pixels, with the areas of it (in device pixels of the board) that the
+    // game's other windows, a tooltip say, hide. `client` is the window's client area on the screen.
+    QImage photograph(WindowId window, const QRect &client, const QRect &board, Source source,
+                      std::vector<QRect> *covered) const
     {
         std::vector<WindowId> others = m_desktop->visibleWindows(m_game.pid());
-        const QImage image = m_desktop->grab(board);
+        const QImage image = source == Source::Screen
+            ? m_desktop->grab(board)
+            : m_desktop->grabWindow(window).copy(board.translated(-client.topLeft()));
         for (WindowId other : m_desktop->visibleWindows(m_game.pid()))
             others.push_back(other);
         covered->clear();
@@ -325,8 +344,8 @@ TEST_P(UnderWindowManager, TheWindowStandsWhereItWasLeftPlaysAClickAndSavesOnEsc
 
     const QRect board = boardIn(client, c.scale);
     std::vector<QRect> covered;
-    const std::optional<Grid> start
-        = waitForFullBoard([&] { return photograph(*window, board, &covered); }, c.scale);
+    const std::optional<Grid> start = waitForFullBoard(
+        [&] { return photograph(*window, client, board, Source::Screen, &covered); }, c.scale);
     ASSERT_TRUE(start) << "no full board of raised cubes";
     const Palette palette = Palette::defaults();
     EXPECT_TRUE(drawnAs(m_shot, boardPicture(*start, palette), c.scale, covered));
@@ -344,20 +363,35 @@ TEST_P(UnderWindowManager, TheWindowStandsWhereItWasLeftPlaysAClickAndSavesOnEsc
     // Over an empty cell no group is pressed and the tooltip goes.
     ASSERT_TRUE(m_desktop->movePointer(centreOf(board, *firstEmptyCell(settled), c.scale)));
     const QImage picture = boardPicture(settled, palette);
-    waitUntil(
-        [&] {
-            m_shot = photograph(*window, board, &covered);
-            return !m_shot.isNull() && !firstMismatch(m_shot, picture, c.scale, covered);
-        },
-        30s, 100ms);
-    // The window's own pixels too, for a failure: they tell the game's drawing from the
-    // compositing manager's picture of it.
+    auto shows = [&](Source source, const QImage &wanted) {
+        return waitUntil(
+            [&] {
+                m_shot = photograph(*window, client, board, source, &covered);
+                return !m_shot.isNull() && !firstMismatch(m_shot, wanted, c.scale, covered);
+            },
+            30s, 100ms);
+    };
+    // What the game drew: the window's own pixels.
+    shows(Source::Window, picture);
     EXPECT_TRUE(drawnAs(m_shot, picture, c.scale, covered))
-        << "after the click, expected:\n"
-        << settled.text().toStdString() << "the window's own pixels: "
-        << drawnAs(m_desktop->grabWindow(*window).copy(board.translated(-client.topLeft())), picture, c.scale,
-                   covered)
-               .message();
+        << "the game drew the board after the click wrong; expected:\n"
+        << settled.text().toStdString();
+    if (showsEveryUpdate(c.manager)) {
+        shows(Source::Screen, picture);
+        EXPECT_TRUE(drawnAs(m_shot, picture, c.scale, covered))
+            << "on the screen after the click; expected:\n"
+            << settled.text().toStdString();
+    } else {
+        const QImage before = boardPicture(*start, palette);
+        waitUntil(
+            [&] {
+                m_shot = photograph(*window, client, board, Source::Screen, &covered);
+                return !m_shot.isNull() && firstMismatch(m_shot, before, c.scale, covered);
+            },
+            30s, 100ms);
+        EXPECT_TRUE(!m_shot.isNull() && firstMismatch(m_shot, before, c.scale, covered))
+            << "the screen still shows the board as it was before the click";
+    }
 
     // Esc ends the game, which leaves the window's position in its settings as it found it.
     ASSERT_TRUE(m_desktop->focus(*window));
@@ -421,7 +455,9 @@ TEST_F(InGnomeOnWayland, TheGameRunsOnXWaylandDrawsItsBoardAndSavesOnEsc)
     ASSERT_TRUE(start) << "no full board of raised cubes";
     EXPECT_TRUE(drawnAs(m_shot, boardPicture(*start, Palette::defaults()), 1));
 
-    ASSERT_TRUE(m_desktop->sendKey(*window, QStringLiteral("Escape")));
+    // Whether the key went shows in the game's end alone: the game may close its window before
+    // xdotool is done with it, and xdotool then reports a failure.
+    m_desktop->sendKey(*window, QStringLiteral("Escape"));
     EXPECT_EQ(m_game.waitForExit(30s), std::optional<int>(0)) << "Esc did not end the game";
     EXPECT_EQ(iniLines(readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")))), expectedSettings());
     EXPECT_FALSE(m_game.output().contains("xdg_toplevel@")) << "the game made a Wayland window";
