@@ -160,7 +160,7 @@ protected:
                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
                                 .replace(QLatin1Char('/'), QLatin1Char('-'))));
                 if (m_shot.save(shot))
-                    std::cout << "the board at the first failed look: " << shot.toStdString() << '\n';
+                    std::cout << "the board as last photographed: " << shot.toStdString() << '\n';
             }
             m_scratch.setAutoRemove(false);
             std::cout << "game folder and logs kept in " << m_scratch.path().toStdString() << '\n';
@@ -194,8 +194,8 @@ protected:
         return m_game.start(QDir(folder).filePath(QStringLiteral("grimzy")), {}, env, folder, m_log);
     }
 
-    // The window once the manager has framed it and placed its frame at `at`, or as it stands
-    // when that does not happen in time.
+    // Waits until the manager has framed the window with the frame's corner at `at`; the checks
+    // afterwards tell what it did instead when that does not happen in time.
     void waitForPlace(WindowId window, QPoint at) const
     {
         waitUntil(
@@ -254,9 +254,9 @@ void PrintTo(const DesktopCase &c, std::ostream *os)
 // mutter, compositing on this X server (Xvfb, drawn by llvmpipe), now and then leaves the last
 // updates of a quick run of them off the screen: after a settling the window's own pixels show
 // the board as it is, while the screen keeps a cube a step short of where it fell until
-// something else is drawn over that spot, tens of seconds later still. It happens whether the
-// game's pictures go through shared memory or not. kwin and xfwm4, compositing too, and openbox
-// show every update.
+// something else is drawn over that spot, 30 s later still. It happens whether the game's
+// pictures go through shared memory or not. kwin and xfwm4, compositing too, showed every update
+// in the same runs.
 bool showsEveryUpdate(WindowManager manager)
 {
     return manager != WindowManager::Mutter;
