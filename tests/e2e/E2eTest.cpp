@@ -51,54 +51,6 @@ const QString LeaderCaption = QStringLiteral("Таблица лидеров");
 // A high-resolution monitor's screen: twice the usual one each way.
 const QSize LargeScreen(2 * ScreenWidth, 2 * ScreenHeight);
 
-QString scoreCaption(int score)
-{
-    return QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(score);
-}
-
-// The file's lines as a reader sees them: line ends, blank lines and blanks around '=' dropped.
-std::vector<std::string> iniLines(const QByteArray &bytes)
-{
-    std::vector<std::string> lines;
-    for (QByteArray line : bytes.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        const int equals = line.indexOf('=');
-        if (!line.startsWith('[') && equals > 0)
-            line = line.left(equals).trimmed() + '=' + line.mid(equals + 1).trimmed();
-        lines.push_back(fromCp1251(line));
-    }
-    return lines;
-}
-
-std::vector<std::string> settingsLines(bool animation, bool blocks, bool sound, QPoint position,
-                                       const Palette &palette)
-{
-    std::vector<std::string> lines = {
-        "[Настройка]",
-        std::string("Анимация=") + (animation ? "1" : "0"),
-        std::string("Блоки=") + (blocks ? "1" : "0"),
-        std::string("Звук=") + (sound ? "1" : "0"),
-        "[Позиция]",
-        "X=" + std::to_string(position.x()),
-        "Y=" + std::to_string(position.y()),
-        "[Цвета]",
-    };
-    for (int i = 0; i <= 5; ++i)
-        lines.push_back("Цвет" + std::to_string(i) + "=" + std::to_string(settingsValue(palette.fill[i])));
-    return lines;
-}
-
-// A settings file as the game writes it, in windows-1251 with Windows line ends.
-QByteArray settingsFile(bool animation, bool blocks, bool sound, QPoint position)
-{
-    QByteArray bytes;
-    for (const std::string &line : settingsLines(animation, blocks, sound, position, Palette::defaults()))
-        bytes += toCp1251(QString::fromStdString(line)) + "\r\n";
-    return bytes;
-}
-
 // Replaces the values of the named keys where they stand, as a player editing the file would.
 QByteArray withValues(const QByteArray &ini, const std::map<QString, QString> &values)
 {
@@ -633,7 +585,7 @@ protected:
         // An odd position, which the toolkit's own units, two device pixels each, cannot hold.
         const QPoint position(123, 45);
         ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")),
-                              settingsFile(true, false, true, position)));
+                              settingsFile(settingsLines(true, false, true, position, Palette::defaults()))));
         GameRun &game = launch(folder, desktopSettings, Scale);
         ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString()
                                    << "' appeared";

@@ -55,4 +55,50 @@ std::string fromCp1251(const QByteArray &bytes)
     return text.toStdString();
 }
 
+QString scoreCaption(int score)
+{
+    return QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(score);
+}
+
+std::vector<std::string> settingsLines(bool animation, bool blocks, bool sound, QPoint position,
+                                       const Palette &palette)
+{
+    std::vector<std::string> lines = {
+        "[Настройка]",
+        std::string("Анимация=") + (animation ? "1" : "0"),
+        std::string("Блоки=") + (blocks ? "1" : "0"),
+        std::string("Звук=") + (sound ? "1" : "0"),
+        "[Позиция]",
+        "X=" + std::to_string(position.x()),
+        "Y=" + std::to_string(position.y()),
+        "[Цвета]",
+    };
+    for (int i = 0; i <= 5; ++i)
+        lines.push_back("Цвет" + std::to_string(i) + "=" + std::to_string(settingsValue(palette.fill[i])));
+    return lines;
+}
+
+QByteArray settingsFile(const std::vector<std::string> &lines)
+{
+    QByteArray bytes;
+    for (const std::string &line : lines)
+        bytes += toCp1251(QString::fromStdString(line)) + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> iniLines(const QByteArray &bytes)
+{
+    std::vector<std::string> lines;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int equals = line.indexOf('=');
+        if (!line.startsWith('[') && equals > 0)
+            line = line.left(equals).trimmed() + '=' + line.mid(equals + 1).trimmed();
+        lines.push_back(fromCp1251(line));
+    }
+    return lines;
+}
+
 } // namespace e2e

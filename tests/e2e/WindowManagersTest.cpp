@@ -39,54 +39,6 @@ QStringList g_companionPaths; // what ships beside it: the sound module, the cli
 // Odd on purpose: at 200 % the toolkit's own units, two device pixels each, cannot hold it.
 const QPoint Position(123, 45);
 
-QString scoreCaption(int score)
-{
-    return QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(score);
-}
-
-std::vector<std::string> settingsLines(bool animation, bool blocks, bool sound, QPoint position)
-{
-    std::vector<std::string> lines = {
-        "[Настройка]",
-        std::string("Анимация=") + (animation ? "1" : "0"),
-        std::string("Блоки=") + (blocks ? "1" : "0"),
-        std::string("Звук=") + (sound ? "1" : "0"),
-        "[Позиция]",
-        "X=" + std::to_string(position.x()),
-        "Y=" + std::to_string(position.y()),
-        "[Цвета]",
-    };
-    const Palette palette = Palette::defaults();
-    for (int i = 0; i <= 5; ++i)
-        lines.push_back("Цвет" + std::to_string(i) + "=" + std::to_string(settingsValue(palette.fill[i])));
-    return lines;
-}
-
-// A settings file as the game writes it, in windows-1251 with Windows line ends.
-QByteArray settingsFile(const std::vector<std::string> &lines)
-{
-    QByteArray bytes;
-    for (const std::string &line : lines)
-        bytes += toCp1251(QString::fromStdString(line)) + "\r\n";
-    return bytes;
-}
-
-// The file's lines as a reader sees them: line ends, blank lines and blanks around '=' dropped.
-std::vector<std::string> iniLines(const QByteArray &bytes)
-{
-    std::vector<std::string> lines;
-    for (QByteArray line : bytes.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        const int equals = line.indexOf('=');
-        if (!line.startsWith('[') && equals > 0)
-            line = line.left(equals).trimmed() + '=' + line.mid(equals + 1).trimmed();
-        lines.push_back(fromCp1251(line));
-    }
-    return lines;
-}
-
 Group largestGroup(const Grid &board)
 {
     const std::vector<Group> groups = groupsOfTwoOrMore(board);
@@ -186,7 +138,10 @@ protected:
     }
 
     // Animation on, as players have it; the click sound off, for there is no sound server.
-    static std::vector<std::string> expectedSettings() { return settingsLines(true, false, false, Position); }
+    static std::vector<std::string> expectedSettings()
+    {
+        return settingsLines(true, false, false, Position, Palette::defaults());
+    }
 
     bool launch(const QString &folder, QProcessEnvironment env)
     {
