@@ -188,13 +188,10 @@ QPoint cornerOff(const QRect &area)
     return {};
 }
 
-// Where a full board of raised cubes stands on a screen that shows one window on a plain
-// background: the window is what differs from the bottom-right pixel, the pointer's corner
-// (top-left) aside, and the board is at the window's left edge below its menu bar.
-std::optional<QPoint> findFullBoard(const QImage &screen, const Palette &palette)
+// The one window on a screen of a plain background: what differs from the bottom-right pixel,
+// the pointer's corner (top-left) aside.
+QRect windowOn(const QImage &screen)
 {
-    if (screen.isNull())
-        return std::nullopt;
     const QRgb background = screen.pixel(screen.width() - 1, screen.height() - 1);
     const QRect pointerCorner(0, 0, 64, 64);
     QRect window;
@@ -204,6 +201,16 @@ std::optional<QPoint> findFullBoard(const QImage &screen, const Palette &palette
                 window |= QRect(x, y, 1, 1);
         }
     }
+    return window;
+}
+
+// Where a full board of raised cubes stands on a screen that shows one window (windowOn): at
+// the window's left edge, below its menu bar.
+std::optional<QPoint> findFullBoard(const QImage &screen, const Palette &palette)
+{
+    if (screen.isNull())
+        return std::nullopt;
+    const QRect window = windowOn(screen);
     for (int below = 0; below + BoardHeight <= window.height() + 1; ++below) {
         const QPoint board = window.topLeft() + QPoint(0, below);
         if (BoardShot(screen, board, palette).count(Look::Raised) == Cols * Rows)
@@ -219,15 +226,7 @@ std::optional<QPoint> findEnlargedBoard(const QImage &screen, const Palette &pal
 {
     if (screen.isNull())
         return std::nullopt;
-    const QRgb background = screen.pixel(screen.width() - 1, screen.height() - 1);
-    const QRect pointerCorner(0, 0, 64, 64);
-    QRect window;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            if (screen.pixel(x, y) != background && !pointerCorner.contains(x, y))
-                window |= QRect(x, y, 1, 1);
-        }
-    }
+    const QRect window = windowOn(screen);
     const QSize size = QSize(BoardWidth, BoardHeight) * scale;
     for (int below = 0; below + size.height() <= window.height() + 1; ++below) {
         const QPoint board = window.topLeft() + QPoint(0, below);

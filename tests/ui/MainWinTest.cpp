@@ -116,6 +116,17 @@ void onNextModal(std::function<void(QWidget *)> action)
     poll->start();
 }
 
+// Types `name` into the leader window that opens next and confirms it with Enter.
+void answerLeaders(const QString &name)
+{
+    onNextModal([name](QWidget *modal) {
+        auto *leaders = qobject_cast<TRecFrm *>(modal);
+        QVERIFY(leaders);
+        leaders->NameEd->insert(name); // keyClicks takes Latin letters only
+        QTest::keyClick(leaders->NameEd, Qt::Key_Return);
+    });
+}
+
 } // namespace
 
 class MainWinTest : public QObject
@@ -606,12 +617,7 @@ private slots:
         QVERIFY(QFile::exists(file + QStringLiteral(".lock")));
 
         setBoard(*w, {"12", "11"});
-        onNextModal([](QWidget *modal) {
-            auto *leaders = qobject_cast<TRecFrm *>(modal);
-            QVERIFY(leaders);
-            leaders->NameEd->insert(QStringLiteral("Маша"));
-            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
-        });
+        answerLeaders(QStringLiteral("Маша"));
         click(1, 20);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
@@ -662,12 +668,7 @@ private slots:
 
         w->NewGame->trigger(); // the next game, of 4 points
         setBoard(*w, {"11"});
-        onNextModal([](QWidget *modal) {
-            auto *leaders = qobject_cast<TRecFrm *>(modal);
-            QVERIFY(leaders);
-            leaders->NameEd->insert(QStringLiteral("Петя"));
-            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
-        });
+        answerLeaders(QStringLiteral("Петя"));
         click(1, 20);
         QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
         QCOMPARE(w->Records[1].name(), QStringLiteral("Петя"));
@@ -737,12 +738,7 @@ private slots:
         QCOMPARE(w->Records[0].name(), QStringLiteral("Админ"));
 
         setBoard(*w, {"12", "11"});
-        onNextModal([](QWidget *modal) {
-            auto *leaders = qobject_cast<TRecFrm *>(modal);
-            QVERIFY(leaders);
-            leaders->NameEd->insert(QStringLiteral("Маша"));
-            QTest::keyClick(leaders->NameEd, Qt::Key_Return);
-        });
+        answerLeaders(QStringLiteral("Маша"));
         click(1, 20);
         QVERIFY(w->Game.GameOver);
         store::RecordTable written{};
