@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
