@@ -15,7 +15,7 @@ build() {
     local dir=$1
     local cxx=${FUZZ_CXX:-clang++}
     if ! command -v "$cxx" >/dev/null; then
-        echo "fuzz.sh: $cxx not found (Debian packages clang and libclang-rt-14-dev)" >&2
+        echo "fuzz.sh: $cxx not found (Debian packages clang and libclang-rt-dev)" >&2
         exit 1
     fi
     local generator=()
