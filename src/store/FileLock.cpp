@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -35,6 +36,11 @@ namespace {
 // file; a file of that name written at any other time is someone else's.
 constexpr qint64 SaveSecs = 60;
 constexpr int LetterCount = 6;
+// A running copy writes its process id into the lock file it has just made, so a lock file that
+// stays empty this long was made by a copy that died before it could.
+constexpr std::chrono::milliseconds EmptyLockLife{1000};
+// How often a lock held elsewhere is tried again.
+constexpr std::chrono::milliseconds RetryInterval{20};
 
 bool isAsciiLetter(QChar c)
 {
@@ -67,6 +73,53 @@ std::optional<QDateTime> deadOwnersLockTime(const QString &lockPath)
     if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
         return std::nullopt;
     return info.lastModified();
+}
+
+// An empty lock file, as seen over the tries of one lock(): which file, and since when.
+struct EmptyLockWatch
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    QElapsedTimer seen;
+};
+
+// Removes the lock file at `lockPath` when it has stayed empty for EmptyLockLife, by its own
+// time or by our watch, and no process holds it; returns the time it was made. Qt counts such a
+// file as stale only after its stale-lock time of 30 s, and until then every save would fail.
+std::optional<QDateTime> removeEmptyLock(const QString &lockPath, EmptyLockWatch &watch)
+{
+    const QByteArray file = QFile::encodeName(lockPath);
+    struct stat status = {};
+    if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
+        watch.seen.invalidate();
+        return std::nullopt;
+    }
+    if (!watch.seen.isValid() || watch.device != status.st_dev || watch.inode != status.st_ino) {
+        watch.device = status.st_dev;
+        watch.inode = status.st_ino;
+        watch.seen.start();
+    }
+    const QDateTime made = QFileInfo(lockPath).lastModified();
+    const qint64 age = made.msecsTo(QDateTime::currentDateTime());
+    if (age < EmptyLockLife.count() && watch.seen.elapsed() < EmptyLockLife.count())
+        return std::nullopt;
+    // Qt's own way of keeping two copies from removing one stale lock file at once.
+    QLockFile removing(lockPath + QStringLiteral(".rmlock"));
+    if (!removing.tryLock(0))
+        return std::nullopt;
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // A copy that made the file holds a flock() on it from then on; the file must still be the
+    // one watched, and empty.
+    struct stat held = {};
+    struct stat named = {};
+    const bool dead = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_size == 0
+        && held.st_dev == watch.device && held.st_ino == watch.inode && ::lstat(file.constData(), &named) == 0
+        && named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(file.constData()) == 0;
+    ::close(fd);
+    watch.seen.invalidate();
+    return dead ? std::optional<QDateTime>(made) : std::nullopt;
 }
 
 // QSaveFile leaves its temporary file behind when its process dies between making and renaming
@@ -112,24 +165,45 @@ bool FileLock::lock(std::chrono::milliseconds wait)
     const QString lockPath = m_path + QStringLiteral(".lock");
     // The lock file stands where the file will; a player's folder appears with the first save.
     makeFolderOf(m_path);
-#ifdef Q_OS_UNIX
-    const std::optional<QDateTime> deadSave = deadOwnersLockTime(lockPath);
-#endif
     // Qt's own rules for a lock whose owner is gone: a process that no longer runs (or is
     // another program now), or a lock file older than its stale time.
     m_lockFile = std::make_unique<QLockFile>(lockPath);
-    if (m_lockFile->tryLock(wait)) {
-        m_locked = true;
+    const QDeadlineTimer deadline(wait);
 #ifdef Q_OS_UNIX
-        if (deadSave)
-            removeLeftTemporaryFiles(m_path, *deadSave);
+    EmptyLockWatch watch;
+    std::optional<QDateTime> emptyLockMade;
 #endif
-        return true;
+    for (;;) {
+#ifdef Q_OS_UNIX
+        const std::optional<QDateTime> deadSave = deadOwnersLockTime(lockPath);
+#endif
+        if (m_lockFile->tryLock(0)) {
+            m_locked = true;
+#ifdef Q_OS_UNIX
+            // Only now: until the lock is ours, a temporary file may be a running copy's.
+            if (deadSave)
+                removeLeftTemporaryFiles(m_path, *deadSave);
+            if (emptyLockMade)
+                removeLeftTemporaryFiles(m_path, *emptyLockMade);
+#endif
+            return true;
+        }
+        if (m_lockFile->error() != QLockFile::LockFailedError)
+            break;
+#ifdef Q_OS_UNIX
+        if (const std::optional<QDateTime> made = removeEmptyLock(lockPath, watch)) {
+            emptyLockMade = made;
+            continue;
+        }
+#endif
+        if (deadline.hasExpired()) {
+            m_lockFile.reset();
+            return false;
+        }
+        std::this_thread::sleep_for(
+            std::min<std::chrono::nanoseconds>(RetryInterval, deadline.remainingTimeAsDuration()));
     }
-    const QLockFile::LockError error = m_lockFile->error();
     m_lockFile.reset();
-    if (error == QLockFile::LockFailedError)
-        return false;
     // No lock file here: the folder is closed to us, or full.
     return lockTheFileItself(wait);
 }

@@ -25,8 +25,9 @@ public:
 
     // Takes the lock file "<path>.lock" beside the file, making the file's folder when it is
     // missing; where the folder takes no new file, a lock on the file itself instead, if it can
-    // be opened for writing. A lock file left by a copy
-    // that died is taken over, and the temporary files its save left beside the file go with it.
+    // be opened for writing. A lock file left by a copy that died is taken over, and the
+    // temporary files its save left beside the file go with it; so is one left empty, once it has
+    // stayed empty for a second, since a running copy writes its process id into it at once.
     // False when another running copy keeps the lock for all of `wait`.
     bool lock(std::chrono::milliseconds wait = DefaultWait);
     void unlock();

@@ -199,24 +199,33 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// What a save killed half-way leaves beside the file.
+enum class Left { Lock, EmptyLock, LockAndTemporaryFile };
+
 struct KillCase
 {
     const char *what;
     const char *file;
     std::vector<int> calls; // the save dies at the first of these
-    bool leavesTemporaryFile;
+    Left left;
 };
 
 // A save killed half-way leaves its lock file behind, and at the rename its temporary file too.
 // The next save takes the dead copy's lock over, removes what its save left and writes. A
-// player's own file of the temporary name, made before, stays.
+// player's own file of the temporary name, made before, stays. A lock file that the dead copy
+// made but had not yet written its process id into is taken over too, long before Qt would
+// count it as stale.
 TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
 {
+    const std::vector<int> renames = storetest::renameCalls();
     const KillCase cases[] = {
-        {"settings, killed taking the lock", "Grimzy.ini", {SYS_fdatasync}, false},
-        {"settings, killed after writing the new file", "Grimzy.ini", {SYS_fsync}, false},
-        {"settings, killed before renaming the new file", "Grimzy.ini", storetest::renameCalls(), true},
-        {"leader table, killed before renaming the new file", "Record.dat", storetest::renameCalls(), true},
+        {"settings, killed taking the lock", "Grimzy.ini", {SYS_fdatasync}, Left::Lock},
+        {"settings, killed before filling the lock file", "Grimzy.ini", {SYS_flock}, Left::EmptyLock},
+        {"settings, killed after writing the new file", "Grimzy.ini", {SYS_fsync}, Left::Lock},
+        {"settings, killed before renaming the new file", "Grimzy.ini", renames, Left::LockAndTemporaryFile},
+        {"leader table, killed before filling the lock file", "Record.dat", {SYS_flock}, Left::EmptyLock},
+        {"leader table, killed before renaming the new file", "Record.dat", renames,
+         Left::LockAndTemporaryFile},
     };
     for (const KillCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,8 +257,10 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
             GTEST_SKIP() << "cannot filter system calls here";
         ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSYS) << "the save was not killed";
         EXPECT_EQ(readAll(file), old);
-        EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".lock")));
-        if (c.leavesTemporaryFile) {
+        const QFileInfo lockFile(file + QStringLiteral(".lock"));
+        EXPECT_TRUE(lockFile.exists());
+        EXPECT_EQ(lockFile.size() == 0, c.left == Left::EmptyLock) << "killed at another point than meant";
+        if (c.left == Left::LockAndTemporaryFile) {
             ASSERT_EQ(temporaryFilesOf(name).size(), 2) << "no temporary file beside the player's";
         }
 
