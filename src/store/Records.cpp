@@ -94,6 +94,9 @@ QByteArray serializeRecords(const RecordTable &table)
 
 void loadRecordsFile(const QString &path, RecordTable &table)
 {
+    // From zero bytes, as at start: a default entry must not keep the filler and name tail of
+    // whatever stood in its place before the table was read again.
+    table = RecordTable{};
     resetRecords(table);
     // isFile() keeps out folders and pipes, where opening or reading would fail or block.
     if (!QFileInfo(path).isFile())

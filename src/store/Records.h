@@ -41,8 +41,9 @@ void resetRecords(RecordTable &table);
 void parseRecords(QByteArrayView bytes, RecordTable &table);
 QByteArray serializeRecords(const RecordTable &table);
 
-// Defaults, then the whole records of the file at `path`, at most ten. A file that is missing,
-// not a plain file, or cannot be opened for reading and writing leaves the defaults.
+// Defaults on zero bytes, then the whole records of the file at `path`, at most ten: the same
+// table whatever `table` held. A file that is missing, not a plain file, or cannot be opened for
+// reading and writing leaves the defaults.
 void loadRecordsFile(const QString &path, RecordTable &table);
 // Writes all ten records with replaceFile (a temporary file renamed over the old one, or in
 // place where the folder takes no new file), under a FileLock. Throws StoreError

@@ -414,6 +414,78 @@ TEST_F(RecordsFileTest, OfferIsWorkedOutOnTheFileAsItIsWhenTheNameIsKnown)
     }
 }
 
+// Three records whose name tails and filler bytes are all set, as another program may leave them.
+QByteArray threeWithTails()
+{
+    QByteArray bytes;
+    const std::pair<QByteArray, int32_t> entries[] = {{"Best", 5000}, {"Second", 10}, {"Third", 5}};
+    for (const auto &[name, points] : entries) {
+        QByteArray one = record(name, points, '\x11');
+        one.replace(21, 3, QByteArray::fromHex("AABBCC"));
+        bytes += one;
+    }
+    return bytes;
+}
+
+// Read again, the table is what a fresh start reads from the same file, whatever was in memory:
+// no default entry keeps the tail of an entry that stood in its place.
+TEST_F(RecordsFileTest, TableReadAgainIsWhatAFreshStartReads)
+{
+    const QByteArray three = threeWithTails();
+    const struct
+    {
+        const char *what;
+        std::optional<QByteArray> file;
+        int recordsRead;
+    } cases[] = {
+        {"three records", three, 3},
+        {"two records and a short tail", three.left(2 * RecordSize + 9), 2},
+        {"an empty file", QByteArray(), 0},
+        {"no file", std::nullopt, 0},
+    };
+    RecordTable moved = tableOfBytes(three); // the game's table once a score went in at row 2
+    insertScore(moved, 2, 500);
+    const RecordTable held[] = {moved, tableOfBytes(QByteArray(RecordCount * RecordSize, '\x77'))};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("Record.dat"));
+        QFile::remove(file);
+        if (c.file)
+            writeAll(file, *c.file);
+        const QByteArray fresh
+            = three.left(c.recordsRead * RecordSize) + defaultRecord().repeated(RecordCount - c.recordsRead);
+        for (RecordTable table : held) {
+            loadRecordsFile(file, table);
+            EXPECT_EQ(serializeRecords(table), fresh);
+            readRecords({file, {}}, {}, table);
+            EXPECT_EQ(serializeRecords(table), fresh);
+        }
+    }
+}
+
+// A game ends and enters at row 2 of a three-record file: the file written is what a fresh start
+// writes for that score, byte for byte, though the table was read once at start, once at the end
+// of the game and once more when the name was known.
+TEST_F(RecordsFileTest, ScoreEnteredAfterReadingAgainWritesWhatAFreshStartWrites)
+{
+    const QString file = path(QStringLiteral("Record.dat"));
+    writeAll(file, threeWithTails());
+    const FilePlace place{file, {}};
+    UnsavedRecords unsaved;
+    RecordTable table{};
+    readRecords(place, unsaved, table);
+    readRecords(place, unsaved, table);
+    ASSERT_EQ(entryRow(table, 500), 2);
+    insertScore(table, 2, 500);
+
+    EXPECT_EQ(addRecordToFile(place, unsaved, table, 500, QStringLiteral("Маша")), 2);
+    const QByteArray expected = threeWithTails().left(RecordSize)
+        + record(storetest::cp1251(QStringLiteral("Маша")), 500) + threeWithTails().mid(RecordSize)
+        + defaultRecord().repeated(RecordCount - 4);
+    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(serializeRecords(table), expected);
+}
+
 // A player's own table that does not exist yet is read from the shipped one, and written to its
 // own place, in a folder made for it; the shipped file stays as it was.
 TEST_F(RecordsFileTest, OfferToAPlayersOwnTableReadsTheShippedOneFirst)
