@@ -1,8 +1,9 @@
 # Install-time step: writes the desktop entry with the paths of this installation, which are known
 # only when `cmake --install --prefix` (or the package build) runs. Expects GRIMZY_DESKTOP_TEMPLATE,
-# GRIMZY_DESKTOP_STAGING (a folder of the build) and GRIMZY_DESKTOP_LAYOUT: Portable, the game in
-# PREFIX/grimzy with its icon found by path, or System, the game in PREFIX/games with its icon in
-# the theme. file(INSTALL) honours DESTDIR.
+# GRIMZY_DESKTOP_STAGING (a folder of the build), GRIMZY_DESKTOP_DESTINATION (the entry's folder,
+# below the prefix unless absolute) and GRIMZY_DESKTOP_LAYOUT: Portable, the game in PREFIX/grimzy
+# with its icon found by path, or System, the game in PREFIX/GRIMZY_DESKTOP_GAMESDIR with its icon
+# in the theme. file(INSTALL) honours DESTDIR.
 
 # A desktop-entry string value: a backslash must be doubled.
 function(grimzy_desktop_string out value)
@@ -29,7 +30,7 @@ endfunction()
 get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 if(GRIMZY_DESKTOP_LAYOUT STREQUAL "System")
     # Started from any folder: the game finds its click without a working folder of its own.
-    grimzy_desktop_exec(exec "${prefix}/games/grimzy")
+    grimzy_desktop_exec(exec "${prefix}/${GRIMZY_DESKTOP_GAMESDIR}/grimzy")
     set(GRIMZY_LAUNCH_KEYS "Exec=${exec}\nIcon=grimzy")
 else()
     set(folder "${prefix}/grimzy")
@@ -45,4 +46,8 @@ endif()
 string(MD5 prefixKey "${GRIMZY_DESKTOP_LAYOUT}${prefix}")
 set(staged "${GRIMZY_DESKTOP_STAGING}/${prefixKey}/grimzy.desktop")
 configure_file("${GRIMZY_DESKTOP_TEMPLATE}" "${staged}" @ONLY)
-file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE FILES "${staged}")
+set(destination "${GRIMZY_DESKTOP_DESTINATION}")
+if(NOT IS_ABSOLUTE "${destination}")
+    set(destination "${prefix}/${destination}")
+endif()
+file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${staged}")

@@ -1,10 +1,13 @@
-// `cmake --install` into a fresh prefix: the portable game folder, the desktop entry that
-// points into it, the icon the game draws, and an installed game that keeps its files at home.
+// `cmake --install` into fresh prefixes: the plain install, laid out as distributions lay out a
+// game (DESTDIR honoured), and the portable component; their desktop entries, icons and manual
+// page; and the game started from each, keeping its files at home or beside itself.
 #include "AppIcon.h"
 #include "Desktop.h"
+#include "GameFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -83,13 +86,86 @@ QString execProgram(const QString &exec)
     return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
-bool install(const QString &prefix, std::string *log)
+enum class Layout {
+    Distribution, // a plain install
+    Portable, // the component `portable`
+};
+
+const char *layoutName(Layout layout)
 {
-    const Outcome done
-        = runTool(g_cmake, {QStringLiteral("--install"), g_buildDir, QStringLiteral("--prefix"), prefix},
-                  QProcessEnvironment::systemEnvironment(), 120s);
+    return layout == Layout::Distribution ? "plain install" : "portable component";
+}
+
+// `cmake --install` of the build into `prefix`, with `destDir` as DESTDIR when given.
+bool install(Layout layout, const QString &prefix, std::string *log, const QString &destDir = {})
+{
+    QStringList args{QStringLiteral("--install"), g_buildDir, QStringLiteral("--prefix"), prefix};
+    if (layout == Layout::Portable)
+        args += {QStringLiteral("--component"), QStringLiteral("portable")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DESTDIR"));
+    if (!destDir.isEmpty())
+        env.insert(QStringLiteral("DESTDIR"), destDir);
+    const Outcome done = runTool(g_cmake, args, env, 120s);
     *log = (done.out + done.err).toStdString();
     return done.ok();
+}
+
+// Every file below `root` (links too), relative to it, sorted.
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files += QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+const QList<int> IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// What a plain install lays out below its prefix.
+QStringList distributionFiles()
+{
+    QStringList files = {
+        QStringLiteral("games/grimzy"),
+        QStringLiteral("lib/grimzy/grimzy_sound.so"),
+        QStringLiteral("share/applications/grimzy.desktop"),
+        QStringLiteral("share/doc/grimzy/changelog.gz"),
+        QStringLiteral("share/doc/grimzy/copyright"),
+        QStringLiteral("share/games/grimzy/ClickSnd.wav"),
+        QStringLiteral("share/man/man6/grimzy.6.gz"),
+        QStringLiteral("share/metainfo/io.github.grimzy.grimzy.metainfo.xml"),
+    };
+    for (const int size : IconSizes)
+        files += QStringLiteral("share/icons/hicolor/%1x%1/apps/grimzy.png").arg(size);
+    files.sort();
+    return files;
+}
+
+// The key's value as written, or "(missing)".
+std::string entryKey(const DesktopEntry &entry, const char *name)
+{
+    const auto found = entry.keys.find(QString::fromUtf8(name));
+    return found == entry.keys.end() ? std::string("(missing)") : found->second.toStdString();
+}
+
+// The manual page as a reader sees it: plain text, in lines long enough that no path is broken.
+QString renderedManualPage(const QString &gzipped)
+{
+    const Outcome page = runTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), gzipped},
+                                 QProcessEnvironment::systemEnvironment());
+    if (!page.ok())
+        return {};
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("grimzy.6"));
+    if (!folder.isValid() || !writeFile(source, page.out))
+        return {};
+    const Outcome text = runTool(QStringLiteral("groff"),
+                                 {QStringLiteral("-k"), QStringLiteral("-man"), QStringLiteral("-Tascii"),
+                                  QStringLiteral("-P-cbou"), QStringLiteral("-rLL=1000n"), source},
+                                 QProcessEnvironment::systemEnvironment());
+    return QString::fromUtf8(text.out);
 }
 
 // The prefix's last folder name: plain, with a blank, and with the characters a desktop
@@ -100,7 +176,7 @@ struct PrefixCase
     const char *folder;
 };
 constexpr PrefixCase PrefixCases[] = {
-    {"Plain", "portable"},
+    {"Plain", "games"},
     {"WithBlank", "my games"},
     {"WithExecSpecials", "100% $`odd\"dir"},
 };
@@ -114,46 +190,105 @@ class InstallLayout : public ::testing::TestWithParam<PrefixCase>
 {
 };
 
-TEST_P(InstallLayout, PutsTheGameInOneFolderWithAnEntryAndIconPointingThere)
+// The tree a distribution packages: the game in games/, its module and its click where it looks
+// for them, the menu entry starting it by its full path with the theme's icon, every icon size the
+// game draws, the metadata, and a manual page that names the files of this prefix.
+TEST_P(InstallLayout, LaysOutTheDistributionsTreeUnderThePrefix)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString prefix = root.filePath(QString::fromUtf8(GetParam().folder));
     std::string log;
-    ASSERT_TRUE(install(prefix, &log)) << log;
+    ASSERT_TRUE(install(Layout::Distribution, prefix, &log)) << log;
 
+    EXPECT_EQ(filesBelow(prefix), distributionFiles()) << log;
+    const QString game = prefix + QStringLiteral("/games/grimzy");
+    EXPECT_TRUE(QFileInfo(game).isExecutable());
+
+    const DesktopEntry entry = readDesktopEntry(prefix + QStringLiteral("/share/applications/grimzy.desktop"));
+    ASSERT_EQ(entry.groups, QStringList{QStringLiteral("[Desktop Entry]")});
+    EXPECT_EQ(entryKey(entry, "Type"), "Application");
+    EXPECT_EQ(entryKey(entry, "Name"), "Гримзы");
+    EXPECT_EQ(execProgram(QString::fromStdString(entryKey(entry, "Exec"))).toStdString(), game.toStdString())
+        << entryKey(entry, "Exec");
+    EXPECT_EQ(entryKey(entry, "Icon"), "grimzy");
+    EXPECT_EQ(entryKey(entry, "Path"), "(missing)");
+
+    for (const int size : IconSizes) {
+        SCOPED_TRACE(size);
+        const QImage icon(prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/grimzy.png").arg(size));
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+                  appIconImage(size).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+        GTEST_SKIP() << "groff not found (Debian package groff-base): the manual page is not read";
+    const QString page = renderedManualPage(prefix + QStringLiteral("/share/man/man6/grimzy.6.gz"));
+    for (const QString &path : {prefix + QStringLiteral("/games/Grimzy.ini"),
+                                prefix + QStringLiteral("/share/games/grimzy/ClickSnd.wav")})
+        EXPECT_TRUE(page.contains(path)) << path.toStdString() << " not in the manual page:\n"
+                                         << page.toStdString();
+}
+
+// The portable folder: the game with everything beside it, an entry and an icon pointing there.
+TEST_P(InstallLayout, PortableComponentPutsTheGameInOneFolderWithAnEntryAndIconPointingThere)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString prefix = root.filePath(QString::fromUtf8(GetParam().folder));
+    std::string log;
+    ASSERT_TRUE(install(Layout::Portable, prefix, &log)) << log;
+
+    EXPECT_EQ(filesBelow(prefix),
+              (QStringList{QStringLiteral("grimzy/ClickSnd.wav"), QStringLiteral("grimzy/grimzy"),
+                           QStringLiteral("grimzy/grimzy_sound.so"),
+                           QStringLiteral("share/applications/grimzy.desktop"),
+                           QStringLiteral("share/icons/hicolor/32x32/apps/grimzy.png")}))
+        << log;
     const QString folder = prefix + QStringLiteral("/grimzy");
     const QString game = folder + QStringLiteral("/grimzy");
     const QString icon = prefix + QStringLiteral("/share/icons/hicolor/32x32/apps/grimzy.png");
-    const QString entryPath = prefix + QStringLiteral("/share/applications/grimzy.desktop");
-    EXPECT_TRUE(QFileInfo(game).isExecutable()) << log;
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ClickSnd.wav"))) << log;
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/grimzy_sound.so"))) << log;
+    EXPECT_TRUE(QFileInfo(game).isExecutable());
 
-    const DesktopEntry entry = readDesktopEntry(entryPath);
-    ASSERT_EQ(entry.groups, QStringList{QStringLiteral("[Desktop Entry]")}) << entryPath.toStdString();
-    auto key = [&](const char *name) {
-        const auto found = entry.keys.find(QString::fromUtf8(name));
-        return found == entry.keys.end() ? std::string("(missing)") : found->second.toStdString();
-    };
-    EXPECT_EQ(key("Type"), "Application");
-    EXPECT_EQ(key("Name"), "Гримзы");
-    EXPECT_EQ(key("Terminal"), "false");
-    EXPECT_EQ(execProgram(QString::fromStdString(key("Exec"))).toStdString(), game.toStdString())
-        << key("Exec");
-    EXPECT_EQ(unescapeString(QString::fromStdString(key("Path"))).toStdString(), folder.toStdString());
-    EXPECT_EQ(unescapeString(QString::fromStdString(key("Icon"))).toStdString(), icon.toStdString());
+    const DesktopEntry entry = readDesktopEntry(prefix + QStringLiteral("/share/applications/grimzy.desktop"));
+    ASSERT_EQ(entry.groups, QStringList{QStringLiteral("[Desktop Entry]")});
+    EXPECT_EQ(entryKey(entry, "Type"), "Application");
+    EXPECT_EQ(entryKey(entry, "Name"), "Гримзы");
+    EXPECT_EQ(entryKey(entry, "Terminal"), "false");
+    EXPECT_EQ(execProgram(QString::fromStdString(entryKey(entry, "Exec"))).toStdString(), game.toStdString())
+        << entryKey(entry, "Exec");
+    EXPECT_EQ(unescapeString(QString::fromStdString(entryKey(entry, "Path"))).toStdString(),
+              folder.toStdString());
+    EXPECT_EQ(unescapeString(QString::fromStdString(entryKey(entry, "Icon"))).toStdString(),
+              icon.toStdString());
 
     // The icon file is the picture the game puts on its own windows.
     const QImage installed(icon);
     ASSERT_FALSE(installed.isNull()) << icon.toStdString();
-    EXPECT_EQ(installed.size(), QSize(32, 32));
     EXPECT_EQ(installed.convertToFormat(QImage::Format_ARGB32),
               appIconImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, InstallLayout, ::testing::ValuesIn(PrefixCases),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// A packager's install: the files go below DESTDIR, and name the prefix they will have.
+TEST(InstallWithDestDir, PutsEverythingBelowDestDirNamingThePrefixAlone)
+{
+    QTemporaryDir destDir;
+    ASSERT_TRUE(destDir.isValid());
+    std::string log;
+    ASSERT_TRUE(install(Layout::Distribution, QStringLiteral("/usr"), &log, destDir.path())) << log;
+
+    QStringList expected;
+    for (const QString &file : distributionFiles())
+        expected += QStringLiteral("usr/") + file;
+    EXPECT_EQ(filesBelow(destDir.path()), expected) << log;
+    const DesktopEntry entry
+        = readDesktopEntry(destDir.filePath(QStringLiteral("usr/share/applications/grimzy.desktop")));
+    EXPECT_EQ(entryKey(entry, "Exec"), "/usr/games/grimzy");
+}
 
 TEST(DesktopEntryFile, PassesDesktopFileValidate)
 {
@@ -162,29 +297,59 @@ TEST(DesktopEntryFile, PassesDesktopFileValidate)
         GTEST_SKIP() << "desktop-file-validate not found (Debian package desktop-file-utils)";
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    for (const PrefixCase &prefixCase : PrefixCases) {
-        SCOPED_TRACE(prefixCase.folder);
-        const QString prefix = root.filePath(QString::fromUtf8(prefixCase.folder));
-        std::string log;
-        ASSERT_TRUE(install(prefix, &log)) << log;
-        const Outcome checked
-            = runTool(validator, {prefix + QStringLiteral("/share/applications/grimzy.desktop")},
-                      QProcessEnvironment::systemEnvironment());
-        EXPECT_TRUE(checked.ok()) << checked.out.toStdString() << checked.err.toStdString();
-        // Warnings and hints come back with exit code 0; an entry we ship should raise none.
-        EXPECT_EQ((checked.out + checked.err).toStdString(), "");
+    for (const Layout layout : {Layout::Distribution, Layout::Portable}) {
+        for (const PrefixCase &prefixCase : PrefixCases) {
+            SCOPED_TRACE(std::string(layoutName(layout)) + " into " + prefixCase.folder);
+            const QString prefix
+                = root.filePath(QString::fromUtf8(layoutName(layout)) + '/' + QString::fromUtf8(prefixCase.folder));
+            std::string log;
+            ASSERT_TRUE(install(layout, prefix, &log)) << log;
+            const Outcome checked
+                = runTool(validator, {prefix + QStringLiteral("/share/applications/grimzy.desktop")},
+                          QProcessEnvironment::systemEnvironment());
+            EXPECT_TRUE(checked.ok()) << checked.out.toStdString() << checked.err.toStdString();
+            // Warnings and hints come back with exit code 0; an entry we ship should raise none.
+            EXPECT_EQ((checked.out + checked.err).toStdString(), "");
+        }
     }
 }
 
-// Started from the menu or from anywhere else, the installed game keeps its settings beside itself.
-TEST(InstalledGame, WritesItsSettingsBesideTheExecutableWhateverTheWorkingFolder)
+// Where each install keeps the player's settings, whatever folder the game is started from.
+struct PlayerFilesCase
 {
+    const char *label;
+    Layout layout;
+    const char *executable; // below the prefix
+    bool besideTheExecutable; // else in $XDG_CONFIG_HOME/grimzy
+};
+constexpr PlayerFilesCase PlayerFilesCases[] = {
+    {"PlainInstall", Layout::Distribution, "games/grimzy", false},
+    {"PortableFolder", Layout::Portable, "grimzy/grimzy", true},
+};
+
+void PrintTo(const PlayerFilesCase &playerCase, std::ostream *os)
+{
+    *os << playerCase.label;
+}
+
+class InstalledGame : public ::testing::TestWithParam<PlayerFilesCase>
+{
+};
+
+// The plain install is installed for everyone and never writes beside its executable, even for a
+// user who could (as a test running as root can); the portable folder keeps its files beside itself.
+TEST_P(InstalledGame, KeepsItsSettingsWhereItsLayoutSaysWhateverTheWorkingFolder)
+{
+    const PlayerFilesCase &param = GetParam();
     QTemporaryDir root;
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(root.isValid() && elsewhere.isValid());
+    QTemporaryDir configHome;
+    ASSERT_TRUE(root.isValid() && elsewhere.isValid() && configHome.isValid());
     const QString prefix = root.filePath(QStringLiteral("games"));
     std::string log;
-    ASSERT_TRUE(install(prefix, &log)) << log;
+    ASSERT_TRUE(install(param.layout, prefix, &log)) << log;
+    const QString executable = prefix + '/' + QString::fromUtf8(param.executable);
+    const QStringList installed = filesBelow(prefix);
 
     VirtualScreen screen;
     QString why;
@@ -205,9 +370,10 @@ TEST(InstalledGame, WritesItsSettingsBesideTheExecutableWhateverTheWorkingFolder
         QProcessEnvironment env = screen.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), elsewhere.path());
-        ASSERT_TRUE(
-            game.start(prefix + QStringLiteral("/grimzy/grimzy"), {}, env, elsewhere.path(), logFile));
-        window = Desktop(screen).findWindow(game.pid(), QStringLiteral("Гримзы 30x20 (Очки:0)"), 20s);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), configHome.filePath(QStringLiteral("data")));
+        ASSERT_TRUE(game.start(executable, {}, env, elsewhere.path(), logFile));
+        window = Desktop(screen).findWindow(game.pid(), scoreCaption(0), 20s);
     }
     ASSERT_TRUE(window) << game.state().toStdString() << ": " << game.output().toStdString() << '\n'
                         << screen.report().toStdString();
@@ -216,9 +382,18 @@ TEST(InstalledGame, WritesItsSettingsBesideTheExecutableWhateverTheWorkingFolder
     ASSERT_TRUE(desktop.key(QStringLiteral("Escape")));
     EXPECT_EQ(game.waitForExit(15s), std::optional<int>(0)) << game.output().toStdString();
 
-    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/grimzy/Grimzy.ini")));
-    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("Grimzy.ini"))));
+    const QString beside = QFileInfo(executable).dir().filePath(QStringLiteral("Grimzy.ini"));
+    const QString atHome = configHome.filePath(QStringLiteral("grimzy/Grimzy.ini"));
+    EXPECT_EQ(QFileInfo::exists(beside), param.besideTheExecutable) << beside.toStdString();
+    EXPECT_EQ(QFileInfo::exists(atHome), !param.besideTheExecutable) << atHome.toStdString();
+    if (!param.besideTheExecutable) {
+        EXPECT_EQ(filesBelow(prefix), installed);
+    }
+    EXPECT_EQ(filesBelow(elsewhere.path()).filter(QStringLiteral("Grimzy")), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InstalledGame, ::testing::ValuesIn(PlayerFilesCases),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
 

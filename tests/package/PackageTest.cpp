@@ -28,6 +28,8 @@ using namespace e2e;
 namespace {
 
 QString g_outFolder; // where the package was put together
+QString g_cmake; // the cmake that configured the build
+QString g_buildDir; // the build tree the package was made of
 
 QString packageFileName()
 {
@@ -96,6 +98,17 @@ QString controlField(const QString &field)
 {
     return QString::fromUtf8(
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), packagePath(), field}).out.trimmed());
+}
+
+// Every file below `root`, relative to it, sorted.
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files += QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 // Lines of a checker's output that report a problem, by their tag letters.
@@ -213,6 +226,35 @@ TEST_F(Package, LaysTheGameOutAsDebianDoes)
     EXPECT_TRUE(changelog.out.startsWith("grimzy (" GRIMZY_VERSION ") ")) << text(changelog);
     EXPECT_TRUE(
         readFile(root.filePath(QStringLiteral("usr/share/doc/grimzy/copyright"))).contains("License: Expat"));
+}
+
+// The package is the plain install under /usr, stripped: what a distribution's packaging of the same
+// tree holds, file for file and byte for byte.
+TEST_F(Package, HoldsExactlyTheStrippedPlainInstallUnderUsr)
+{
+    if (g_cmake.isEmpty())
+        GTEST_SKIP() << "no build tree given";
+    QTemporaryDir installed;
+    QTemporaryDir root;
+    ASSERT_TRUE(installed.isValid() && root.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), installed.path());
+    const Outcome done = runTool(g_cmake,
+                                 {QStringLiteral("--install"), g_buildDir, QStringLiteral("--prefix"),
+                                  QStringLiteral("/usr"), QStringLiteral("--strip")},
+                                 env, 120s);
+    ASSERT_TRUE(done.ok()) << text(done);
+    unpack(root);
+
+    const QStringList files = filesBelow(root.path());
+    EXPECT_EQ(files, filesBelow(installed.path()));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QFileInfo packaged(root.filePath(file));
+        const QFileInfo fromInstall(installed.filePath(file));
+        EXPECT_EQ(readFile(packaged.filePath()), readFile(fromInstall.filePath()));
+        EXPECT_EQ(packaged.isExecutable(), fromInstall.isExecutable());
+    }
 }
 
 TEST_F(Package, LintianFindsNoErrorAndNoWarning)
@@ -346,16 +388,6 @@ private:
 
     QString m_root;
 };
-
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-         it.hasNext();)
-        files += QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 struct GameRun
 {
@@ -661,10 +693,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc == 2) {
+    if (argc == 2 || argc == 4) {
         g_outFolder = QString::fromLocal8Bit(argv[1]);
+        if (argc == 4) {
+            g_cmake = QString::fromLocal8Bit(argv[2]);
+            g_buildDir = QString::fromLocal8Bit(argv[3]);
+        }
     } else if (!GTEST_FLAG_GET(list_tests)) {
-        std::cerr << "usage: package_tests [gtest options] PACKAGE_FOLDER\n";
+        std::cerr << "usage: package_tests [gtest options] PACKAGE_FOLDER [CMAKE BUILD_DIR]\n";
         return 2;
     }
     return RUN_ALL_TESTS();
