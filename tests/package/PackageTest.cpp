@@ -34,7 +34,7 @@ QString g_buildDir; // the build tree the package was made of
 QString packageFileName()
 {
     return QStringLiteral("grimzy_%1_%2.deb")
-        .arg(QStringLiteral(GRIMZY_VERSION), QStringLiteral(GRIMZY_DEBIAN_ARCH));
+        .arg(QStringLiteral(GRIMZY_PACKAGE_VERSION), QStringLiteral(GRIMZY_DEBIAN_ARCH));
 }
 
 QString packagePath()
@@ -100,6 +100,20 @@ QString controlField(const QString &field)
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), packagePath(), field}).out.trimmed());
 }
 
+// The value of a key of /etc/os-release, without its quotes; empty when it is not there.
+QString osRelease(const QString &key)
+{
+    for (const QByteArray &line : readFile(QStringLiteral("/etc/os-release")).split('\n')) {
+        if (line.startsWith(key.toUtf8() + '=')) {
+            QString value = QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+            if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
 // Every file below `root`, relative to it, sorted.
 QStringList filesBelow(const QString &root)
 {
@@ -144,13 +158,18 @@ protected:
     }
 };
 
-// One file of that name, and the control data Debian and apt need.
+// One file of that name, and the control data Debian and apt need. The package runs only on the
+// release it was built on, against that release's libraries: its version says which.
 TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
 {
     EXPECT_EQ(QDir(g_outFolder).entryList({QStringLiteral("*.deb")}, QDir::Files),
               QStringList{packageFileName()});
     EXPECT_EQ(controlField(QStringLiteral("Package")), QStringLiteral("grimzy"));
-    EXPECT_EQ(controlField(QStringLiteral("Version")), QStringLiteral(GRIMZY_VERSION));
+    EXPECT_EQ(controlField(QStringLiteral("Version")), QStringLiteral(GRIMZY_PACKAGE_VERSION));
+    if (osRelease(QStringLiteral("ID")) == QStringLiteral("debian")
+        && !osRelease(QStringLiteral("VERSION_ID")).isEmpty())
+        EXPECT_EQ(controlField(QStringLiteral("Version")),
+                  QStringLiteral(GRIMZY_VERSION "+deb") + osRelease(QStringLiteral("VERSION_ID")));
     EXPECT_EQ(controlField(QStringLiteral("Architecture")), QStringLiteral(GRIMZY_DEBIAN_ARCH));
     EXPECT_EQ(controlField(QStringLiteral("Section")), QStringLiteral("games"));
 
@@ -322,7 +341,7 @@ TEST_F(Package, AptCouldInstallIt)
                QStringLiteral("--no-install-recommends"), packagePath()},
               120s);
     EXPECT_TRUE(planned.ok()) << text(planned);
-    EXPECT_TRUE(planned.out.contains("Conf grimzy (" GRIMZY_VERSION " ")) << text(planned);
+    EXPECT_TRUE(planned.out.contains("Conf grimzy (" GRIMZY_PACKAGE_VERSION " ")) << text(planned);
 }
 
 // ---------------------------------------------------------------------------------------------
