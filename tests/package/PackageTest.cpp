@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -114,6 +115,16 @@ QString osRelease(const QString &key)
     return {};
 }
 
+// The Debian package that holds `file`, as dpkg knows it; empty when none does.
+QString owningPackage(const QString &file)
+{
+    const Outcome found = runTool(QStringLiteral("dpkg-query"), {QStringLiteral("--search"), file},
+                                  QProcessEnvironment::systemEnvironment());
+    // "libqt6core6t64:amd64: /usr/lib/x86_64-linux-gnu/libQt6Core.so.6.8.2"
+    const QString line = QString::fromUtf8(found.out).section('\n', 0, 0);
+    return found.ok() ? line.section(':', 0, 0).section(',', 0, 0).trimmed() : QString();
+}
+
 // Every file below `root`, relative to it, sorted.
 QStringList filesBelow(const QString &root)
 {
@@ -173,20 +184,30 @@ TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
     EXPECT_EQ(controlField(QStringLiteral("Architecture")), QStringLiteral(GRIMZY_DEBIAN_ARCH));
     EXPECT_EQ(controlField(QStringLiteral("Section")), QStringLiteral("games"));
 
-    // The libraries the binaries link, as dpkg-shlibdeps found them, and what no binary shows.
+    // The packages of the very libraries the game was linked with (their names change between
+    // releases: libqt6core6 became libqt6core6t64), and what no binary shows.
+    const QString dependsField = controlField(QStringLiteral("Depends"));
     QStringList depends;
-    for (const QString &item : controlField(QStringLiteral("Depends")).split(',')) {
+    for (const QString &item : dependsField.split(',')) {
         depends += item.trimmed().section(' ', 0, 0);
     }
-    for (const char *needed : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6multimedia6",
-                               "qt6-translations-l10n", "qt6-wayland", "libqt6svg6", "fonts-dejavu-core"})
-        EXPECT_TRUE(depends.contains(QString::fromUtf8(needed)))
-            << needed << " not in " << depends.join(", ").toStdString();
+    QStringList needed = {QStringLiteral("libc6"), QStringLiteral("qt6-translations-l10n"),
+                          QStringLiteral("qt6-wayland"), QStringLiteral("libqt6svg6"),
+                          QStringLiteral("fonts-dejavu-core")};
+    for (const char *library : {GRIMZY_QT_LIBRARIES}) {
+        const QString owner = owningPackage(QFileInfo(QString::fromUtf8(library)).canonicalFilePath());
+        EXPECT_FALSE(owner.isEmpty()) << "no package holds " << library;
+        needed += owner;
+    }
+    for (const QString &package : needed)
+        EXPECT_TRUE(depends.contains(package))
+            << package.toStdString() << " not in " << depends.join(", ").toStdString();
     // The window placement uses the toolkit's private window API, whose symbols tie the game to
-    // exactly the Qt it was built with; dpkg-shlibdeps finds that in Qt's symbols files.
-    EXPECT_TRUE(controlField(QStringLiteral("Depends"))
-                    .contains(QStringLiteral("qt6-base-abi (= " GRIMZY_QT_VERSION ")")))
-        << controlField(QStringLiteral("Depends")).toStdString();
+    // exactly the Qt it was built with; dpkg-shlibdeps finds that in Qt's symbols files, which
+    // name the package standing for it qt6-base-abi (Debian 12) or qt6-base-private-abi (13).
+    const QRegularExpression pinned(QStringLiteral("(^|, )qt6-base(-private)?-abi \\(= %1\\)(,|$)")
+                                        .arg(QRegularExpression::escape(QStringLiteral(GRIMZY_QT_VERSION))));
+    EXPECT_TRUE(pinned.match(dependsField).hasMatch()) << dependsField.toStdString();
 
     // No maintainer script: installing and removing touch nothing but the package's own files,
     // never a player's settings or leader table.
