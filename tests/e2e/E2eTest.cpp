@@ -454,13 +454,14 @@ protected:
             QPoint(menu->center().x(), menu->bottom() - (12 + 22 * fromBottom) * run.scale));
     }
 
-    // The end of a game whose score enters an empty leader table at the top: the name window
-    // opens, takes `name` typed with blanks round it, and `recordPath` ("Record.dat") holds the
-    // name and the score; the final `board` stays on the screen.
+    // The end of a game whose score enters the leader table that `before` held at start (no file
+    // when empty): the name window opens, takes `name` typed with blanks round it, and
+    // `recordPath` ("Record.dat") holds exactly what a fresh start writes for that name and
+    // score; the final `board` stays on the screen.
     void enterTheLeaderTable(const GameRun &game, const Palette &palette, const Grid &board, int score,
-                             const QString &recordPath, const QString &name) const
+                             const QString &recordPath, const QString &name,
+                             const QByteArray &before = {}) const
     {
-        // No leader file yet, so any score enters at the top: the name window opens.
         const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
         ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
         // 202 by 260 inside, centred on the screen with its frame, over the game's window.
@@ -477,23 +478,35 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
         EXPECT_TRUE(closes(game, *leader)) << "the leader window stays open";
 
-        // Entry 1 holds the typed name without its blanks and the score; the rest are defaults.
+        // The typed name without its blanks and the score, where the score enters; the entries
+        // read from the file around it as they were, and every other a default of zero bytes.
         const QByteArray records = readFile(recordPath);
         ASSERT_EQ(records.size(), 280);
-        const QByteArray first = records.left(28);
-        const QByteArray storedName = first.mid(1, static_cast<unsigned char>(first[0]));
-        EXPECT_EQ(fromCp1251(storedName), name.toStdString());
-        EXPECT_EQ(storedName, toCp1251(name));
-        int32_t points = 0;
-        for (int i = 3; i >= 0; --i)
-            points = (points << 8) | static_cast<unsigned char>(first[24 + i]);
-        EXPECT_EQ(points, score);
         const QByteArray emptyEntry
             = QByteArray("\x05", 1) + toCp1251(QStringLiteral("пусто")) + QByteArray(22, '\0');
-        for (int entry = 2; entry <= 10; ++entry)
+        std::vector<QByteArray> expected;
+        for (int entry = 0; entry < 10; ++entry)
+            expected.push_back(before.size() >= (entry + 1) * 28 ? before.mid(entry * 28, 28) : emptyEntry);
+        const auto points = [](const QByteArray &entry) {
+            int32_t value = 0;
+            for (int i = 3; i >= 0; --i)
+                value = (value << 8) | static_cast<unsigned char>(entry[24 + i]);
+            return value;
+        };
+        const auto row = std::find_if(expected.begin(), expected.end(),
+                                      [&](const QByteArray &entry) { return points(entry) < score; });
+        ASSERT_NE(row, expected.end()) << "the score enters no row";
+        QByteArray entered = QByteArray(1, static_cast<char>(toCp1251(name).size())) + toCp1251(name);
+        entered += QByteArray(24 - entered.size(), '\0');
+        for (int i = 0; i < 4; ++i)
+            entered += static_cast<char>(static_cast<uint32_t>(score) >> (8 * i));
+        expected.insert(row, entered);
+        for (int entry = 1; entry <= 10; ++entry)
             EXPECT_EQ(records.mid((entry - 1) * 28, 28).toHex(' ').toStdString(),
-                      emptyEntry.toHex(' ').toStdString())
+                      expected[entry - 1].toHex(' ').toStdString())
                 << "entry " << entry;
+        EXPECT_EQ(fromCp1251(records.mid(1 + (row - expected.begin()) * 28, name.size())),
+                  name.toStdString());
 
         // The final position stays.
         EXPECT_EQ(m_desktop->windowName(game.window), scoreCaption(score));
@@ -916,6 +929,21 @@ TEST_F(EndToEnd, AWholeGameWithKeysAloneEntersTheLeaderTable)
 {
     const QString folder = makeGameFolder();
     ASSERT_FALSE(folder.isEmpty());
+    // A table of three whose name tails and filler bytes are set, as another program may write
+    // them; the game's score goes in at row 2, and the table is read again meanwhile.
+    QByteArray table;
+    const std::pair<QString, int32_t> entries[] = {{QStringLiteral("Чемпион"), 2147483647},
+                                                   {QStringLiteral("Второй"), 2},
+                                                   {QStringLiteral("Третий"), 1}};
+    for (const auto &[name, points] : entries) {
+        QByteArray entry = QByteArray(1, static_cast<char>(name.size())) + toCp1251(name);
+        entry += QByteArray(21 - entry.size(), '\x11') + QByteArray::fromHex("AABBCC");
+        for (int i = 0; i < 4; ++i)
+            entry += static_cast<char>(static_cast<uint32_t>(points) >> (8 * i));
+        table += entry;
+    }
+    const QString recordPath = QDir(folder).filePath(QStringLiteral("Record.dat"));
+    ASSERT_TRUE(writeFile(recordPath, table));
     GameRun &game = launch(folder);
     ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "'";
     const Palette palette = Palette::defaults();
@@ -983,9 +1011,8 @@ TEST_F(EndToEnd, AWholeGameWithKeysAloneEntersTheLeaderTable)
     std::cout << "game over after " << moves << " moves and " << keys << " arrows, " << score << " points\n";
 
     // The leader window ends keyboard use: the final board shows no mark and nothing pressed.
-    ASSERT_NO_FATAL_FAILURE(enterTheLeaderTable(game, palette, board, score,
-                                                QDir(folder).filePath(QStringLiteral("Record.dat")),
-                                                QStringLiteral("Клава")));
+    ASSERT_NO_FATAL_FAILURE(
+        enterTheLeaderTable(game, palette, board, score, recordPath, QStringLiteral("Клава"), table));
     const QImage unmarked = m_desktop->grab(game.square(at));
     const int last = board.at(at.col, at.row);
     EXPECT_EQ(unmarked.pixel(2, 2) & RGB_MASK, palette.fill[last] & RGB_MASK)
