@@ -719,6 +719,10 @@ void SoundCueTest::soundFilesFollowTheLayout_data()
     QTest::newRow("package layout") << "usr/games" << QStringList{"usr/games", "usr/share/games/grimzy"}
                                     << "usr/lib/grimzy"
                                     << "usr/share/games/grimzy/ClickSnd.wav";
+    // Installed where a distribution keeps games in bin/ (GRIMZY_INSTALL_GAMESDIR=bin).
+    QTest::newRow("installed in bin")
+        << "usr/bin" << QStringList{"usr/bin", "usr/share/games/grimzy"} << "usr/lib/grimzy"
+        << "usr/share/games/grimzy/ClickSnd.wav";
     // A shared folder of the game's name somewhere else says nothing about this executable.
     QTest::newRow("unrelated share folder")
         << "opt/grimzy" << QStringList{"opt/grimzy", "share/games/grimzy"} << "opt/grimzy"
