@@ -1,4 +1,5 @@
 // Grimzy: start-up of the application and its main window.
+#include "CommandLine.h"
 #include "MainWin.h"
 #include "WholeScale.h"
 
@@ -7,8 +8,23 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // A terminal's questions are answered there, with no screen needed; and with no screen at all
+    // the toolkit would abort with a core dump and a plea to reinstall.
+    const app::CommandLine line = app::readCommandLine(argc, argv, GRIMZY_VERSION);
+    if (line.answered) {
+        std::fwrite(line.out.constData(), 1, size_t(line.out.size()), stdout);
+        std::fwrite(line.err.constData(), 1, size_t(line.err.size()), stderr);
+        return line.exitCode;
+    }
+    if (!line.namesScreen && !app::environmentNamesScreen()) {
+        const QByteArray message = app::noScreenMessage();
+        std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+        return app::ExitNoScreen;
+    }
     // On a desktop set to a higher resolution the windows come up as large as every other
     // window there, each pixel of the board a square of whole device pixels.
     scale::useWholeFactors();

@@ -1,0 +1,129 @@
+// The game's own options, read before QApplication exists: the toolkit would open the screen first
+// and, with none, abort the process with a core dump.
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The toolkit's options (QCoreApplication, QGuiApplication, QApplication and the X11 platform)
+// that take the next argument as their value. "-title", "-icon", "-name", "-visual" and
+// "-geometry" belong to X11 and are ignored elsewhere.
+constexpr std::array ToolkitValueOptions = {"platform"sv,
+                                            "platformpluginpath"sv,
+                                            "platformtheme"sv,
+                                            "plugin"sv,
+                                            "qwindowgeometry"sv,
+                                            "qwindowicon"sv,
+                                            "qwindowtitle"sv,
+                                            "session"sv,
+                                            "style"sv,
+                                            "stylesheet"sv,
+                                            "qmljsdebugger"sv,
+                                            "display"sv,
+                                            "geometry"sv,
+                                            "title"sv,
+                                            "icon"sv,
+                                            "name"sv,
+                                            "visual"sv};
+// Those the toolkit also takes as "-style=fusion".
+constexpr std::array ToolkitJoinedOptions = {"style"sv, "stylesheet"sv, "qmljsdebugger"sv};
+constexpr std::array ToolkitFlags
+    = {"reverse"sv, "widgetcount"sv, "nograb"sv, "dograb"sv, "sync"sv, "testability"sv};
+
+template<std::size_t N> bool isOneOf(std::string_view name, const std::array<std::string_view, N> &names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+constexpr const char *HelpHint = "Справка: grimzy --help\n";
+
+CommandLine answer(int exitCode, QByteArray out, QByteArray err)
+{
+    CommandLine line;
+    line.answered = true;
+    line.exitCode = exitCode;
+    line.out = std::move(out);
+    line.err = std::move(err);
+    return line;
+}
+
+CommandLine refuse(const char *what, const char *argument)
+{
+    return answer(ExitUsage, {}, QByteArray("grimzy: ") + what + " «" + argument + "». " + HelpHint);
+}
+
+QByteArray helpText()
+{
+    return QByteArray("Использование: grimzy [ПАРАМЕТР]…\n"
+                      "Гримзы — головоломка: щелчок убирает группу кубиков одного цвета.\n"
+                      "\n"
+                      "  -h, --help       показать эту справку и выйти\n"
+                      "  -v, --version    показать название и версию и выйти\n"
+                      "\n"
+                      "Игра понимает и параметры Qt, например -platform ИМЯ (xcb, wayland),\n"
+                      "-display ЭКРАН (экран X11, например :0) и -style СТИЛЬ.\n"
+                      "Ей нужен экран X11 или Wayland: переменная DISPLAY или WAYLAND_DISPLAY.\n"
+                      "Подробнее: man grimzy\n");
+}
+
+} // namespace
+
+CommandLine readCommandLine(int argc, const char *const argv[], const QByteArray &version)
+{
+    CommandLine line;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (!argument)
+            continue;
+        const std::string_view text(argument);
+        if (optionsEnd || text.size() < 2 || text[0] != '-')
+            return refuse("лишний аргумент", argument);
+        if (text == "--"sv) {
+            optionsEnd = true;
+            continue;
+        }
+        if (text == "-h"sv || text == "--help"sv)
+            return answer(ExitOk, helpText(), {});
+        if (text == "-v"sv || text == "--version"sv)
+            return answer(ExitOk, QByteArray("Гримзы ") + version + '\n', {});
+        // The toolkit takes its options with one dash or two.
+        std::string_view name = text.substr(text.starts_with("--"sv) ? 2 : 1);
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            if (!isOneOf(name.substr(0, equals), ToolkitJoinedOptions))
+                return refuse("неизвестный параметр", argument);
+            continue;
+        }
+        if (isOneOf(name, ToolkitFlags))
+            continue;
+        if (!isOneOf(name, ToolkitValueOptions))
+            return refuse("неизвестный параметр", argument);
+        if (i + 1 >= argc)
+            return refuse("нет значения у параметра", argument);
+        ++i;
+        if (name == "platform"sv || name == "display"sv)
+            line.namesScreen = true;
+    }
+    return line;
+}
+
+bool environmentNamesScreen()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+QByteArray noScreenMessage()
+{
+    return QByteArray("grimzy: нет экрана: не заданы ни DISPLAY, ни WAYLAND_DISPLAY. "
+                      "Запустите игру на рабочем столе X11 или Wayland.\n");
+}
+
+} // namespace app

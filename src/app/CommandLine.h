@@ -1,0 +1,32 @@
+// The command line as a terminal player uses it: --help and --version answered without a screen,
+// a wrong option refused, and no start at all where there is no screen to show the game on.
+#pragma once
+
+#include <QByteArray>
+
+namespace app {
+
+enum ExitCode { ExitOk = 0, ExitNoScreen = 1, ExitUsage = 2 };
+
+struct CommandLine
+{
+    bool answered = false; // true: print `out` and `err` and exit with `exitCode`, before any window
+    int exitCode = ExitOk;
+    QByteArray out; // UTF-8, for stdout
+    QByteArray err; // UTF-8, for stderr
+    bool namesScreen = false; // -platform or -display: the player chose where the game goes
+};
+
+// Reads argv before the toolkit does. Our options are --help (-h) and --version (-v); the
+// toolkit's own (-platform NAME, -display SCREEN, -style STYLE, …) are let through for it, in
+// either dash form; anything else is refused. The first option that answers wins.
+CommandLine readCommandLine(int argc, const char *const argv[], const QByteArray &version);
+
+// Whether the environment names a screen: DISPLAY, WAYLAND_DISPLAY (or a Wayland socket handed
+// down), or QT_QPA_PLATFORM, which may name one that needs none, such as offscreen.
+bool environmentNamesScreen();
+
+// The one line for a start with no screen at all.
+QByteArray noScreenMessage();
+
+} // namespace app
