@@ -836,6 +836,22 @@ TEST_F(EndToEndOnALargeScreen, AHighResolutionDesktopEnlargesTheBoardInWholePixe
     EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
+// A copy killed after it made Grimzy.ini.lock and before it wrote into it leaves the lock file
+// empty. The next start still closes on Esc, saving, rather than showing "Unable to write to" and
+// staying until the toolkit counts the lock as stale.
+TEST_F(EndToEnd, AnEmptyLockFileLeftByACopyThatDiedDoesNotKeepTheGameOpen)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    ASSERT_TRUE(writeFile(iniPath + QStringLiteral(".lock"), QByteArray()));
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "'";
+    EXPECT_EQ(quit(game), std::optional<int>(0)) << "the game stays: " << game.process.output().toStdString();
+    EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(true, false, true, {240, 110}, Palette::defaults()));
+    EXPECT_FALSE(QFileInfo::exists(iniPath + QStringLiteral(".lock")));
+}
+
 TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
 {
     const QString folder = makeGameFolder();
