@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -13,7 +14,7 @@ namespace {
 
 const std::string CaptionPrefix = "Гримзы 30x20 (Очки:"; // Latin x in 30x20
 
-[[maybe_unused]] bool isOnBoard(int col, int row)
+bool isOnBoard(int col, int row)
 {
     return col >= 1 && col <= Cols && row >= 1 && row <= Rows;
 }
@@ -30,6 +31,31 @@ uint8_t Grid::operator()(int col, int row) const
 {
     assert(isOnBoard(col, row));
     return m_cells[(col - 1) * Rows + (row - 1)];
+}
+
+int groupSizeAt(const Grid &board, int col, int row)
+{
+    assert(isOnBoard(col, row));
+    const uint8_t colour = board(col, row);
+    if (colour == 0)
+        return 0;
+    Grid seen;
+    std::vector<std::pair<int, int>> open{{col, row}};
+    seen(col, row) = 1;
+    int size = 0;
+    while (!open.empty()) {
+        const auto [c, r] = open.back();
+        open.pop_back();
+        ++size;
+        const std::pair<int, int> neighbours[] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
+        for (const auto &[nc, nr] : neighbours) {
+            if (isOnBoard(nc, nr) && seen(nc, nr) == 0 && board(nc, nr) == colour) {
+                seen(nc, nr) = 1;
+                open.emplace_back(nc, nr);
+            }
+        }
+    }
+    return size;
 }
 
 Game::Game(BoardView &view, RandomSource random) : m_view(view), m_random(std::move(random))

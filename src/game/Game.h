@@ -31,6 +31,11 @@ private:
 // Returns a uniformly drawn integer in [0, bound).
 using RandomSource = std::function<int(int bound)>;
 
+// The number of cubes in the group of the cube at (col, row), itself included: the cubes of its
+// colour joined to it through left, right, upper and lower neighbours. 0 for an empty cell.
+// Reads the board alone; the marks and the view are left as they are.
+int groupSizeAt(const Grid &board, int col, int row);
+
 enum class StartedBy { Player, Window }; // the player's command presents, the first show does not
 enum class Hover { Unchanged, Cleared, Searched };
 

@@ -248,6 +248,39 @@ TEST(SearchRing, CountsEveryRingCellOnceAndLeavesTheInnerCube)
     EXPECT_EQ(view.calls.back(), "D 28 18 1");
 }
 
+// What a screen reader is told of a cell: the size of the search a hover there makes, on every
+// cell of random boards with holes, without a mark set or a cell drawn.
+TEST(GroupSizeAt, AgreesWithTheSearchOnEveryCell)
+{
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 engine(seed);
+        RecordingView view;
+        Game game(view, [&](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(engine); });
+        game.NewGameClick(StartedBy::Window);
+        for (int c = 1; c <= Cols; ++c)
+            for (int r = 1; r <= Rows; ++r)
+                if ((c * 7 + r * 3) % 11 == 0)
+                    game.Board(c, r) = 0;
+        view.take();
+        for (int c = 1; c <= Cols; ++c) {
+            for (int r = 1; r <= Rows; ++r) {
+                const int told = groupSizeAt(game.Board, c, r);
+                ASSERT_EQ(game.Marks, Grid{});
+                ASSERT_TRUE(view.calls.empty());
+                if (game.Board(c, r) == 0) {
+                    ASSERT_EQ(told, 0) << c << ' ' << r;
+                    continue;
+                }
+                search(game, c, r);
+                ASSERT_EQ(told, game.GroupSize) << c << ' ' << r;
+                game.ClearMarks();
+                view.take();
+            }
+        }
+    }
+}
+
 TEST(SearchLoneCube, IsMarkedUndrawnAndThenDrawnPlainByUnmark)
 {
     RecordingView view;
