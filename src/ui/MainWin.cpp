@@ -3,6 +3,7 @@
 
 #include "AboutWin.h"
 #include "AppIcon.h"
+#include "BoardAccess.h"
 #include "CellPainter.h"
 #include "ClickSound.h"
 #include "ColorWin.h"
@@ -36,6 +37,7 @@ class BoardArea final : public QWidget
 public:
     explicit BoardArea(TMainFrm *owner) : QWidget(owner), m_owner(owner)
     {
+        a11y::installFactory();
         setFixedSize(display::BoardWidth, display::BoardHeight);
         setMouseTracking(true);
         // The image covers every pixel, so nothing needs erasing underneath it.
@@ -252,6 +254,7 @@ void TMainFrm::redrawBoard()
             DrawCell(col, row, false);
     // Shown at once, so no part of the window keeps the old look until the next hover.
     present();
+    a11y::boardChanged(this);
 }
 
 void TMainFrm::present()
@@ -266,6 +269,7 @@ void TMainFrm::present()
 void TMainFrm::setCaption(const std::string &text)
 {
     setWindowTitle(QString::fromStdString(text));
+    a11y::captionChanged(this);
 }
 
 bool TMainFrm::animates() const
@@ -340,7 +344,9 @@ void TMainFrm::playMarkedGroup()
 {
     guarded(this, [&] {
         cue();
-        if (Game.PlayMove())
+        const bool over = Game.PlayMove();
+        a11y::boardChanged(this);
+        if (over)
             AddRecord();
     });
 }
@@ -404,6 +410,7 @@ void TMainFrm::keyboardArrived()
     m_dirty += rect;
     hoverCell(cell.col, cell.row, rect, HintSpot::Cell);
     present(); // the mark, when the rules themselves had nothing to show
+    a11y::keyboardFocusChanged(this);
 }
 
 void TMainFrm::playFromKeyboard()
@@ -417,11 +424,14 @@ void TMainFrm::playFromKeyboard()
     Game.DownRow = static_cast<uint8_t>(cell.row);
     if (!Game.canPlay())
         return;
+    const int32_t before = Game.Score;
     playMarkedGroup();
     // The group that settled under the cell is found at once, so play goes on without an arrow.
     // A window shown at the game's end has ended keyboard use, and then there is none to find.
-    if (m_keys.inUse())
+    if (m_keys.inUse()) {
         keyboardArrived();
+        a11y::keyboardMovePlayed(this, Game.Score - before);
+    }
 }
 
 void TMainFrm::endKeyboardUse()
@@ -432,6 +442,7 @@ void TMainFrm::endKeyboardUse()
     m_keys.endUse();
     m_dirty += display::cellRect(cell.col, cell.row);
     present();
+    a11y::keyboardFocusChanged(this);
 }
 
 void TMainFrm::ExitMIClick()
@@ -443,6 +454,7 @@ void TMainFrm::NewGameClick()
 {
     endKeyboardUse();
     guarded(this, [&] { Game.NewGameClick(game::StartedBy::Player); });
+    a11y::boardChanged(this);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -1,0 +1,472 @@
+// The interfaces assistive technology reads the game through, made by a factory the first time
+// the toolkit asks for them. The 600 cells are virtual children, made one by one as they are
+// asked for and kept under the toolkit's ids until the board goes; nothing here runs while no
+// screen reader or magnifier listens.
+#include "BoardAccess.h"
+
+#include "CellPainter.h"
+#include "ColorNames.h"
+#include "MainWin.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QPointer>
+#include <QWindow>
+
+#include <optional>
+#include <vector>
+
+namespace a11y {
+
+namespace {
+
+constexpr int CellCount = game::Cols * game::Rows;
+
+// Children count row by row, as in any table.
+int cellIndex(game::Cell cell)
+{
+    return (cell.row - 1) * game::Cols + (cell.col - 1);
+}
+
+game::Cell cellOfIndex(int index)
+{
+    return {index % game::Cols + 1, index / game::Cols + 1};
+}
+
+// Virtual children, made on the first request and registered with the toolkit, which hands out
+// their ids; they go with their owner.
+class ChildCache
+{
+public:
+    explicit ChildCache(int size) : m_ids(size_t(size), 0) { }
+    ~ChildCache()
+    {
+        for (const QAccessible::Id id : m_ids) {
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+    ChildCache(const ChildCache &) = delete;
+    ChildCache &operator=(const ChildCache &) = delete;
+
+    template<typename Make> QAccessibleInterface *child(int index, Make make)
+    {
+        if (index < 0 || index >= int(m_ids.size()))
+            return nullptr;
+        if (QAccessibleInterface *made = existing(index))
+            return made;
+        QAccessibleInterface *made = make();
+        m_ids[size_t(index)] = QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+    QAccessibleInterface *existing(int index) const
+    {
+        const QAccessible::Id id = m_ids[size_t(index)];
+        return id ? QAccessible::accessibleInterface(id) : nullptr;
+    }
+    int size() const { return int(m_ids.size()); }
+
+private:
+    std::vector<QAccessible::Id> m_ids;
+};
+
+class CellAccessible;
+
+// The board: a table of 20 rows and 30 columns, one cell child for each square.
+class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    BoardAccessible(QWidget *board, TMainFrm *owner)
+        : QAccessibleWidget(board, QAccessible::Table), m_owner(owner)
+    { }
+
+    TMainFrm *owner() const { return m_owner; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return QStringLiteral("Поле");
+        case QAccessible::Description:
+            return QStringLiteral(
+                       "%1 строк, %2 столбцов; стрелки ведут рамку, Enter или пробел убирает группу")
+                .arg(game::Rows)
+                .arg(game::Cols);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return CellCount; }
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint p = widget()->mapFromGlobal(QPoint(x, y));
+        if (!widget()->rect().contains(p))
+            return nullptr;
+        const auto cell = display::cellAt(p.x(), p.y());
+        return cell ? child(cellIndex({cell->col, cell->row})) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const std::optional<game::Cell> cell = keyboardCell();
+        return cell ? child(cellIndex(*cell)) : nullptr;
+    }
+
+    // QAccessibleTableInterface, 0-based.
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        if (row < 0 || row >= game::Rows || column < 0 || column >= game::Cols)
+            return nullptr;
+        return child(row * game::Cols + column);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int column) const override
+    {
+        return QStringLiteral("столбец %1").arg(column + 1);
+    }
+    QString rowDescription(int row) const override { return QStringLiteral("строка %1").arg(row + 1); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return game::Cols; }
+    int rowCount() const override { return game::Rows; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { }
+
+    // Where the keyboard's frame stands while the window is active; none otherwise.
+    std::optional<game::Cell> keyboardCell() const
+    {
+        if (!m_owner || !m_owner->keyboardCell().inUse() || !m_owner->isActiveWindow())
+            return std::nullopt;
+        return m_owner->keyboardCell().cell();
+    }
+
+    // What the last move from the keyboard earned, as a notice that shows for a moment.
+    QAccessibleInterface *notice(const QString &text);
+
+    // The cell last given the focus, so that the frame standing still gives it only once.
+    std::optional<game::Cell> focusTold;
+
+    // Cells that exist, for change events: no client has heard of any other.
+    CellAccessible *existingCell(int index) const;
+
+private:
+    QPointer<TMainFrm> m_owner;
+    mutable ChildCache m_cells{CellCount};
+    ChildCache m_notice{1};
+};
+
+// One square of the board; says what stands there.
+class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface
+{
+public:
+    CellAccessible(QWidget *board, game::Cell cell) : m_board(board), m_cell(cell) { }
+
+    bool isValid() const override { return m_board && board(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
+    }
+
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_board ? QAccessible::queryAccessibleInterface(m_board) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const BoardAccessible *owner = board();
+        if (!owner || !owner->owner())
+            return QString();
+        switch (t) {
+        case QAccessible::Name:
+            m_told = name();
+            return m_told;
+        case QAccessible::Description:
+            return cellPlace(m_cell.col, m_cell.row);
+        default:
+            return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!m_board)
+            return QRect();
+        const QRect r = display::cellRect(m_cell.col, m_cell.row);
+        return QRect(m_board->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        const BoardAccessible *owner = board();
+        if (!m_board || !m_board->isVisible() || !owner) {
+            state.invisible = true;
+            return state;
+        }
+        state.focused = owner->keyboardCell() == m_cell;
+        return state;
+    }
+
+    // QAccessibleTableCellInterface, 0-based.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_cell.col - 1; }
+    int rowIndex() const override { return m_cell.row - 1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+    game::Cell cell() const { return m_cell; }
+    // The name as it stands now, and as a client last read it.
+    QString name() const
+    {
+        const TMainFrm *w = board()->owner();
+        return cellName(w->Game.Board, w->Scheme, m_cell.col, m_cell.row);
+    }
+    const QString &told() const { return m_told; }
+    void setTold(const QString &name) { m_told = name; }
+
+private:
+    const BoardAccessible *board() const
+    {
+        return m_board ? dynamic_cast<BoardAccessible *>(QAccessible::queryAccessibleInterface(m_board))
+                       : nullptr;
+    }
+
+    QPointer<QWidget> m_board;
+    game::Cell m_cell;
+    mutable QString m_told;
+};
+
+QAccessibleInterface *BoardAccessible::child(int index) const
+{
+    return m_cells.child(index, [&] { return new CellAccessible(widget(), cellOfIndex(index)); });
+}
+
+int BoardAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    const auto *cell = dynamic_cast<const CellAccessible *>(child);
+    if (!cell)
+        return -1;
+    const int index = cellIndex(cell->cell());
+    return m_cells.existing(index) == child ? index : -1;
+}
+
+// A line of news about the game, shown to assistive technology alone: screen readers speak a
+// notification as it shows, where they keep quiet about a name changing in a window.
+class NoticeAccessible final : public QAccessibleInterface
+{
+public:
+    explicit NoticeAccessible(QWidget *board) : m_board(board) { }
+
+    void setText(const QString &text) { m_text = text; }
+
+    bool isValid() const override { return m_board; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_board ? QAccessible::queryAccessibleInterface(m_board->window()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        return m_board ? QRect(m_board->mapToGlobal(QPoint(0, 0)), m_board->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> m_board;
+    QString m_text;
+};
+
+QAccessibleInterface *BoardAccessible::notice(const QString &text)
+{
+    auto *made
+        = static_cast<NoticeAccessible *>(m_notice.child(0, [&] { return new NoticeAccessible(widget()); }));
+    made->setText(text);
+    return made;
+}
+
+CellAccessible *BoardAccessible::existingCell(int index) const
+{
+    return static_cast<CellAccessible *>(m_cells.existing(index));
+}
+
+QAccessibleInterface *makeInterface(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (auto *owner = qobject_cast<TMainFrm *>(widget->parentWidget()); owner && owner->board() == widget)
+        return new BoardAccessible(widget, owner);
+    return nullptr;
+}
+
+BoardAccessible *boardOf(TMainFrm *window)
+{
+    return dynamic_cast<BoardAccessible *>(QAccessible::queryAccessibleInterface(window->board()));
+}
+
+void send(QObject *object, QAccessible::Event type, int child = -1)
+{
+    QAccessibleEvent event(object, type);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void installFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QString countOf(int n, const char *one, const char *few, const char *many)
+{
+    const int tens = n % 100;
+    const int units = n % 10;
+    const char *word = many;
+    if (tens < 11 || tens > 14) {
+        if (units == 1)
+            word = one;
+        else if (units >= 2 && units <= 4)
+            word = few;
+    }
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
+QString cellName(const game::Grid &board, const display::ColorScheme &scheme, int col, int row)
+{
+    const uint8_t value = board(col, row);
+    if (value == 0)
+        return QStringLiteral("пусто");
+    const QString colour = colornames::cubeColorName(scheme, value);
+    const int size = game::groupSizeAt(board, col, row);
+    if (size < 2)
+        return colour + QStringLiteral(", одиночный");
+    return colour + QStringLiteral(", ") + countOf(size, "кубик", "кубика", "кубиков") + QStringLiteral(", ")
+        + countOf(size * size, "очко", "очка", "очков");
+}
+
+QString cellPlace(int col, int row)
+{
+    return QStringLiteral("столбец %1, строка %2").arg(col).arg(row);
+}
+
+void keyboardFocusChanged(TMainFrm *window)
+{
+    if (!QAccessible::isActive())
+        return;
+    BoardAccessible *board = boardOf(window);
+    if (!board)
+        return;
+    const std::optional<game::Cell> cell = board->keyboardCell();
+    if (cell) {
+        if (board->focusTold == cell)
+            return;
+        board->focusTold = cell;
+        send(window->board(), QAccessible::Focus, cellIndex(*cell));
+        return;
+    }
+    const bool hadFocus = board->focusTold.has_value();
+    board->focusTold.reset();
+    // A window opening over the game takes the focus itself.
+    if (hadFocus && !QApplication::activeModalWidget() && window->isActiveWindow())
+        send(window, QAccessible::Focus);
+}
+
+void captionChanged(TMainFrm *window)
+{
+    if (QAccessible::isActive())
+        send(window, QAccessible::NameChanged);
+}
+
+void boardChanged(TMainFrm *window)
+{
+    if (!QAccessible::isActive())
+        return;
+    BoardAccessible *board = boardOf(window);
+    if (!board)
+        return;
+    for (int index = 0; index < CellCount; ++index) {
+        CellAccessible *cell = board->existingCell(index);
+        if (!cell)
+            continue;
+        const QString name = cell->name();
+        if (name == cell->told())
+            continue;
+        cell->setTold(name);
+        send(window->board(), QAccessible::NameChanged, index);
+    }
+}
+
+void keyboardMovePlayed(TMainFrm *window, int points)
+{
+    if (!QAccessible::isActive())
+        return;
+    BoardAccessible *board = boardOf(window);
+    if (!board)
+        return;
+    const std::optional<game::Cell> cell = board->keyboardCell();
+    if (!cell)
+        return;
+    // The cell keeps the focus, and a screen reader says nothing of a focused cell's new name:
+    // the news says what stands under the frame now.
+    const QString news = QStringLiteral("Ход принёс %1, счёт %2. Под рамкой теперь: %3.")
+                             .arg(countOf(points, "очко", "очка", "очков"))
+                             .arg(window->Game.Score)
+                             .arg(cellName(window->Game.Board, window->Scheme, cell->col, cell->row));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(window->board(), news);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Before announcements, a notification that shows is what screen readers speak at once.
+    QAccessibleEvent shown(board->notice(news), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+#endif
+}
+
+} // namespace a11y
