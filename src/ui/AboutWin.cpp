@@ -77,6 +77,10 @@ TAboutFrm::TAboutFrm(QWidget *parent) : QDialog(parent, look::ToolWindowFlags)
 
     for (QLabel *control : {Label1, Label3, Label4, Image})
         control->installEventFilter(this);
+    // What the box says, for a screen reader that reads the window rather than each label.
+    Image->setAccessibleName(QStringLiteral("Значок игры"));
+    setAccessibleDescription(
+        QStringList{Label1->text(), Label3->text(), Label4->text()}.join(QStringLiteral(". ")));
 
     FormCreate();
 }

@@ -6,6 +6,7 @@
 
 #include "CellPainter.h"
 #include "ColorNames.h"
+#include "LeaderAccess.h"
 #include "MainWin.h"
 
 #include <QAccessible>
@@ -332,6 +333,8 @@ CellAccessible *BoardAccessible::existingCell(int index) const
 
 QAccessibleInterface *makeInterface(const QString &, QObject *object)
 {
+    if (QAccessibleInterface *leaders = leaderInterface(object))
+        return leaders;
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;

@@ -3,6 +3,7 @@
 
 #include "AppIcon.h"
 #include "CellPainter.h"
+#include "ColorNames.h"
 #include "Look.h"
 #include "Modal.h"
 
@@ -211,6 +212,15 @@ void TColorFrm::FormShow()
         EdLights[i] = m_scheme.LightColors[i];
     }
     EdColors[0] = m_scheme.Colors[0];
+    nameSwatches();
+}
+
+void TColorFrm::nameSwatches()
+{
+    for (int tag = 0; tag < 6; ++tag) {
+        m_controls->swatchButtons[tag]->setAccessibleName(swatchLabel(tag) + QStringLiteral(": ")
+                                                          + colornames::nearestName(EdColors[tag]));
+    }
 }
 
 void TColorFrm::PaintBox1Paint(QWidget *sender, int tag)
@@ -245,6 +255,7 @@ void TColorFrm::PickColor(int index)
     EdColors[index] = display::fromQColor(*chosen);
     if (index != 0)
         EdLights[index] = display::LightColor(EdColors[index]);
+    nameSwatches();
 }
 
 std::optional<QColor> TColorFrm::runColorDlg(const QColor &initial)

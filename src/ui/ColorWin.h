@@ -47,6 +47,8 @@ private:
     void SpeedButton9Click(); // defaults
     void SpeedButton4Click(int tag);
     std::optional<QColor> runColorDlg(const QColor &initial);
+    // Each swatch row is named for assistive technology by its role and its colour now.
+    void nameSwatches();
 
     struct Controls;
     display::ColorScheme &m_scheme;

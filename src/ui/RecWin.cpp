@@ -2,6 +2,7 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
+#include "BoardAccess.h"
 #include "Look.h"
 
 #include <QFontMetrics>
@@ -30,6 +31,7 @@ int rowTop(int row)
 TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     : QDialog(parent, look::ToolWindowFlags), m_records(records)
 {
+    a11y::installFactory();
     setWindowTitle(QStringLiteral("Таблица лидеров"));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
@@ -42,6 +44,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     NameEd->setMaxLength(store::NameLength);
     NameEd->setFont(look::sansFont(11));
     NameEd->installEventFilter(this);
+    NameEd->setAccessibleName(QStringLiteral("Имя"));
 
     FormCreate();
 }
@@ -49,6 +52,10 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
 void TRecFrm::placeNameBox(int row)
 {
     NameEd->move(NameBoxLeft, RowPitch * row - 17);
+    NameEd->setAccessibleDescription(
+        QStringLiteral("Новый рекорд: %1 место, %2. Введите имя и нажмите Enter")
+            .arg(row)
+            .arg(a11y::countOf(m_records[size_t(row - 1)].Points, "очко", "очка", "очков")));
     NameEd->clear();
     NameEd->show();
 }
@@ -59,6 +66,11 @@ void TRecFrm::hideNameBox()
     // A hidden window keeps its focus widget even when that widget is hidden; without this the
     // next showing would send the keys to the invisible box, and Enter there would close it.
     NameEd->clearFocus();
+}
+
+QRect TRecFrm::rowRect(int row) const
+{
+    return QRect(NumberLeft, rowTop(row), ClientWidth - 2 * NumberLeft, QFontMetrics(m_textFont).height());
 }
 
 QString TRecFrm::typedName() const

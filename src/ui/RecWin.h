@@ -23,6 +23,10 @@ public:
     void hideNameBox();
     QString typedName() const; // as typed: the caller trims and cuts it
 
+    const store::RecordTable &records() const { return m_records; }
+    // Where row `row` (1..10) is painted, in the window's coordinates.
+    QRect rowRect(int row) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

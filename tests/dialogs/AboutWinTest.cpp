@@ -3,6 +3,7 @@
 
 #include "AppIcon.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -20,6 +21,7 @@ private slots:
     void clickCloses_data();
     void clickCloses();
     void otherButtonsDoNotClose();
+    void readByAScreenReader();
 };
 
 namespace {
@@ -167,6 +169,28 @@ void AboutWinTest::otherButtonsDoNotClose()
     QTest::mouseClick(box.windowHandle(), Qt::RightButton, {}, box.Label1->geometry().center());
     QVERIFY(box.isVisible());
     box.close();
+}
+
+// A screen reader finds the box's text in its labels and, for one that reads the window alone,
+// in the window's description; the icon is named.
+void AboutWinTest::readByAScreenReader()
+{
+    TAboutFrm box;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&box);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("О программе"));
+    QCOMPARE(window->text(QAccessible::Description),
+             QStringLiteral("Игра \"Гримзы\". Игра-головоломка. Версия 1.0"));
+    QStringList texts;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child->role() == QAccessible::StaticText)
+            texts << child->text(QAccessible::Name);
+    }
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("Игра \"Гримзы\""), QStringLiteral("Игра-головоломка"),
+                          QStringLiteral("Версия 1.0")}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(box.Image)->text(QAccessible::Name),
+             QStringLiteral("Значок игры"));
 }
 
 QTEST_MAIN(AboutWinTest)

@@ -2,6 +2,7 @@
 #include "ColorWin.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,6 +47,7 @@ private slots:
     void customColoursStartWhite();
     void defaultPickerIsQtsColourDialog_data();
     void defaultPickerIsQtsColourDialog();
+    void swatchesNamedByRoleAndColour();
 };
 
 namespace {
@@ -534,6 +536,30 @@ void ColorWinTest::defaultPickerIsQtsColourDialog()
     QCOMPARE(dialog.EdColors[1], accept ? Color(0x332211) : scheme.Colors[1]);
     QCOMPARE(dialog.EdLights[1], accept ? display::LightColor(0x332211) : scheme.LightColors[1]);
     dialog.close();
+}
+
+/// Each swatch row is a button named by its role and its colour, a pick renaming it at once.
+void ColorWinTest::swatchesNamedByRoleAndColour()
+{
+    ColorScheme scheme = defaultScheme();
+    ScriptedPicker script;
+    script.answers = {QColor(255, 128, 0)};
+    TColorFrm dialog(scheme);
+    dialog.setColorPicker(script.picker());
+    openAndWait(dialog);
+    const auto nameOf = [&](int tag) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog.swatchButton(tag));
+        return button->role() == QAccessible::Button ? button->text(QAccessible::Name) : QString();
+    };
+    const QStringList expected{
+        QStringLiteral("Цвет фона: чёрный"),           QStringLiteral("Цвет кубика № 1: зелёный"),
+        QStringLiteral("Цвет кубика № 2: фиолетовый"), QStringLiteral("Цвет кубика № 3: красный"),
+        QStringLiteral("Цвет кубика № 4: бирюзовый"),  QStringLiteral("Цвет кубика № 5: синий")};
+    for (int tag = 0; tag < 6; ++tag)
+        QCOMPARE(nameOf(tag), expected[tag]);
+    clickOn(dialog, dialog.swatchButton(3));
+    QCOMPARE(nameOf(3), QStringLiteral("Цвет кубика № 3: оранжевый"));
+    dialog.reject();
 }
 
 QTEST_MAIN(ColorWinTest)

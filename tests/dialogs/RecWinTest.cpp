@@ -3,6 +3,7 @@
 
 #include "Look.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@ private slots:
     void clickOnClientAreaCloses();
     void clickInsideNameBoxDoesNotClose();
     void reopensAfterClosing();
+    void readAsAList();
 };
 
 struct Entry
@@ -324,5 +326,59 @@ void RecWinTest::reopensAfterClosing()
     }
 }
 
+/// A screen reader reads the ten rows as a list of place, name and points, each where it is
+/// painted, and the name box as an editable text that says which place it is for.
+void RecWinTest::readAsAList()
+{
+    RecordTable table
+        = tableOf({{QStringLiteral("Иван"), 441}, {QString(), 49}, {QStringLiteral("Пётр"), 1}});
+    table[3].Points = 22;
+    TRecFrm window(table);
+    window.placeNameBox(2);
+    window.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&window);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Таблица лидеров"));
+    QAccessibleInterface *list = dialog->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->parent(), dialog);
+    QCOMPARE(dialog->indexOfChild(list), 0);
+    const QStringList expected{
+        QStringLiteral("1 место: Иван, 441 очко"), QStringLiteral("2 место: без имени, 49 очков"),
+        QStringLiteral("3 место: Пётр, 1 очко"),   QStringLiteral("4 место: пусто, 22 очка"),
+        QStringLiteral("5 место: пусто, 0 очков"), QStringLiteral("6 место: пусто, 0 очков"),
+        QStringLiteral("7 место: пусто, 0 очков"), QStringLiteral("8 место: пусто, 0 очков"),
+        QStringLiteral("9 место: пусто, 0 очков"), QStringLiteral("10 место: пусто, 0 очков"),
+    };
+    QCOMPARE(list->childCount(), 10);
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *row = list->child(i);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->parent(), list);
+        QCOMPARE(list->indexOfChild(row), i);
+        QCOMPARE(list->child(i), row);
+        const QRect painted(window.mapToGlobal(QPoint(10, rowTop(i + 1))), QSize(182, 1));
+        QVERIFY(row->rect().contains(painted.topLeft()));
+        QCOMPARE(list->childAt(row->rect().center().x(), row->rect().center().y()), row);
+        read << row->text(QAccessible::Name);
+    }
+    QCOMPARE(read, expected);
+
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window.NameEd);
+    QCOMPARE(box->parent(), dialog);
+    QCOMPARE(dialog->child(dialog->indexOfChild(box)), box);
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QVERIFY(box->textInterface() && box->editableTextInterface());
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Имя"));
+    QCOMPARE(box->text(QAccessible::Description),
+             QStringLiteral("Новый рекорд: 2 место, 49 очков. Введите имя и нажмите Enter"));
+    window.close();
+}
+
 QTEST_MAIN(RecWinTest)
+
 #include "RecWinTest.moc"

@@ -1,0 +1,205 @@
+// The leader window's rows are painted, not widgets: a list of ten virtual items stands for them,
+// made when the toolkit first asks and kept under its ids until the window goes.
+#include "LeaderAccess.h"
+
+#include "BoardAccess.h"
+#include "RecWin.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
+
+namespace a11y {
+
+namespace {
+
+// What a virtual item of the leader window needs of it.
+class LeaderPart : public QAccessibleInterface
+{
+public:
+    explicit LeaderPart(TRecFrm *window) : m_window(window) { }
+
+    bool isValid() const override { return m_window; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_window ? m_window->windowHandle() : nullptr; }
+    void setText(QAccessible::Text, const QString &) override { }
+
+protected:
+    QRect onScreen(const QRect &r) const
+    {
+        return m_window ? QRect(m_window->mapToGlobal(r.topLeft()), r.size()) : QRect();
+    }
+    QPointer<TRecFrm> m_window;
+};
+
+class RowAccessible;
+
+// The ten rows, best first.
+class ListAccessible final : public LeaderPart
+{
+public:
+    using LeaderPart::LeaderPart;
+    ~ListAccessible() override
+    {
+        for (const QAccessible::Id id : m_rows) {
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return m_window ? QAccessible::queryAccessibleInterface(m_window) : nullptr;
+    }
+    QAccessibleInterface *child(int index) const override;
+    int childCount() const override { return store::RecordCount; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < store::RecordCount; ++i) {
+            if (m_rows[i] && QAccessible::accessibleInterface(m_rows[i]) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < store::RecordCount; ++i) {
+            if (m_window && onScreen(m_window->rowRect(i + 1)).contains(x, y))
+                return child(i);
+        }
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QStringLiteral("Десять лучших") : QString();
+    }
+    QRect rect() const override
+    {
+        if (!m_window)
+            return QRect();
+        return onScreen(m_window->rowRect(1).united(m_window->rowRect(store::RecordCount)));
+    }
+    QAccessible::Role role() const override { return QAccessible::List; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !m_window || !m_window->isVisible();
+        return state;
+    }
+
+private:
+    mutable QAccessible::Id m_rows[store::RecordCount] = {};
+};
+
+// One row: «1 место: Иван, 49 очков».
+class RowAccessible final : public LeaderPart
+{
+public:
+    RowAccessible(TRecFrm *window, int row) : LeaderPart(window), m_row(row) { }
+
+    QAccessibleInterface *parent() const override
+    {
+        QAccessibleInterface *dialog = m_window ? QAccessible::queryAccessibleInterface(m_window) : nullptr;
+        return dialog ? dialog->child(0) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !m_window)
+            return QString();
+        const store::TRecord &record = m_window->records()[size_t(m_row - 1)];
+        const QString name = record.name().isEmpty() ? QStringLiteral("без имени") : record.name();
+        return QStringLiteral("%1 место: %2, %3")
+            .arg(m_row)
+            .arg(name, countOf(record.Points, "очко", "очка", "очков"));
+    }
+    QRect rect() const override { return m_window ? onScreen(m_window->rowRect(m_row)) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !m_window || !m_window->isVisible();
+        return state;
+    }
+
+private:
+    int m_row; // 1..10
+};
+
+QAccessibleInterface *ListAccessible::child(int index) const
+{
+    if (index < 0 || index >= store::RecordCount || !m_window)
+        return nullptr;
+    if (m_rows[index]) {
+        if (QAccessibleInterface *made = QAccessible::accessibleInterface(m_rows[index]))
+            return made;
+    }
+    auto *made = new RowAccessible(m_window, index + 1);
+    m_rows[index] = QAccessible::registerAccessibleInterface(made);
+    return made;
+}
+
+// The window: the list first, then its own widgets (the name box).
+class LeaderWindowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit LeaderWindowAccessible(TRecFrm *window) : QAccessibleWidget(window, QAccessible::Dialog) { }
+    ~LeaderWindowAccessible() override
+    {
+        if (m_list)
+            QAccessible::deleteAccessibleInterface(m_list);
+    }
+
+    int childCount() const override { return 1 + QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return list();
+        return QAccessibleWidget::child(index - 1);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child == list())
+            return 0;
+        const int index = QAccessibleWidget::indexOfChild(child);
+        return index < 0 ? -1 : index + 1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (QAccessibleInterface *own = QAccessibleWidget::childAt(x, y))
+            return own;
+        QAccessibleInterface *rows = list();
+        return rows->rect().contains(x, y) ? rows : nullptr;
+    }
+
+private:
+    QAccessibleInterface *list() const
+    {
+        if (m_list) {
+            if (QAccessibleInterface *made = QAccessible::accessibleInterface(m_list))
+                return made;
+        }
+        auto *made = new ListAccessible(static_cast<TRecFrm *>(widget()));
+        m_list = QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+
+    mutable QAccessible::Id m_list = 0;
+};
+
+} // namespace
+
+QAccessibleInterface *leaderInterface(QObject *object)
+{
+    if (auto *window = qobject_cast<TRecFrm *>(object))
+        return new LeaderWindowAccessible(window);
+    return nullptr;
+}
+
+} // namespace a11y
