@@ -178,9 +178,10 @@ TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
     EXPECT_EQ(controlField(QStringLiteral("Package")), QStringLiteral("grimzy"));
     EXPECT_EQ(controlField(QStringLiteral("Version")), QStringLiteral(GRIMZY_PACKAGE_VERSION));
     if (osRelease(QStringLiteral("ID")) == QStringLiteral("debian")
-        && !osRelease(QStringLiteral("VERSION_ID")).isEmpty())
+        && !osRelease(QStringLiteral("VERSION_ID")).isEmpty()) {
         EXPECT_EQ(controlField(QStringLiteral("Version")),
                   QStringLiteral(GRIMZY_VERSION "+deb") + osRelease(QStringLiteral("VERSION_ID")));
+    }
     EXPECT_EQ(controlField(QStringLiteral("Architecture")), QStringLiteral(GRIMZY_DEBIAN_ARCH));
     EXPECT_EQ(controlField(QStringLiteral("Section")), QStringLiteral("games"));
 
