@@ -1,7 +1,7 @@
 # Install-time helpers. grimzy_install_compressed(FILE DESTINATION) installs FILE.gz, compressed as
 # Debian wants documentation (gzip -9n), into DESTINATION (below the prefix unless absolute).
-# grimzy_configure_manual_page(TEMPLATE GAMESDIR GAMEDATADIR) writes the manual page naming the
-# installed files and sets GRIMZY_MANUAL_PAGE to it. Both expect GRIMZY_GZIP_STAGING, a folder of
+# grimzy_install_manual_page(TEMPLATE GAMESDIR GAMEDATADIR DESTINATION) does the same for the
+# manual page, written for the files of this prefix. Both expect GRIMZY_GZIP_STAGING, a folder of
 # the build; file(INSTALL) honours DESTDIR.
 
 function(grimzy_install_compressed source destination)
@@ -29,13 +29,14 @@ function(grimzy_roff_path out path)
     set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-function(grimzy_configure_manual_page template gamesDir gameDataDir)
+# The manual page naming the files of this prefix, compressed and installed into DESTINATION.
+function(grimzy_install_manual_page template gamesDir gameDataDir destination)
     get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
     grimzy_roff_path(GRIMZY_GAMES_PATH "${prefix}/${gamesDir}")
     grimzy_roff_path(GRIMZY_GAME_DATA_PATH "${prefix}/${gameDataDir}")
-    # One staged page per prefix, so that installs into two places at once do not mix them.
-    string(MD5 prefixKey "${prefix}")
-    set(page "${GRIMZY_GZIP_STAGING}/${prefixKey}/grimzy.6")
+    string(RANDOM LENGTH 16 key)
+    set(page "${GRIMZY_GZIP_STAGING}/${key}/grimzy.6")
     configure_file("${template}" "${page}" @ONLY)
-    set(GRIMZY_MANUAL_PAGE "${page}" PARENT_SCOPE)
+    grimzy_install_compressed("${page}" "${destination}")
+    file(REMOVE_RECURSE "${GRIMZY_GZIP_STAGING}/${key}")
 endfunction()

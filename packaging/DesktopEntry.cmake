@@ -41,13 +41,14 @@ else()
     set(GRIMZY_LAUNCH_KEYS "Exec=${exec}\nPath=${path}\nIcon=${icon}")
 endif()
 
-# One staging folder per layout and prefix, so installs into two places at once do not mix their
-# entries.
-string(MD5 prefixKey "${GRIMZY_DESKTOP_LAYOUT}${prefix}")
-set(staged "${GRIMZY_DESKTOP_STAGING}/${prefixKey}/grimzy.desktop")
+# A staging folder of this install's own, so that installs at once, into the same prefix or
+# another, never read each other's entry.
+string(RANDOM LENGTH 16 key)
+set(staged "${GRIMZY_DESKTOP_STAGING}/${key}/grimzy.desktop")
 configure_file("${GRIMZY_DESKTOP_TEMPLATE}" "${staged}" @ONLY)
 set(destination "${GRIMZY_DESKTOP_DESTINATION}")
 if(NOT IS_ABSOLUTE "${destination}")
     set(destination "${prefix}/${destination}")
 endif()
 file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${staged}")
+file(REMOVE_RECURSE "${GRIMZY_DESKTOP_STAGING}/${key}")
