@@ -233,6 +233,12 @@ bool waitUntil(const std::function<bool()> &ready, Duration deadline, Duration s
     }
 }
 
+bool madeWaylandWindow(const QByteArray &trace)
+{
+    static const QRegularExpression toplevel(QStringLiteral("xdg_toplevel[@#]\\d"));
+    return toplevel.match(QString::fromUtf8(trace)).hasMatch();
+}
+
 Child::~Child()
 {
     stop();

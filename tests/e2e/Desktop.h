@@ -39,6 +39,11 @@ Outcome runTool(const QString &program, const QStringList &args, const QProcessE
 // Polls `ready` until it holds or the deadline passes; true when it held.
 bool waitUntil(const std::function<bool()> &ready, Duration deadline, Duration step = 20ms);
 
+// Whether a program's Wayland protocol trace (its output under WAYLAND_DEBUG=1) shows it making
+// a window: an xdg_toplevel, written "xdg_toplevel@ID" by libwayland before 1.23 and
+// "xdg_toplevel#ID" from 1.23 on.
+bool madeWaylandWindow(const QByteArray &trace);
+
 // A child process that is killed when this object goes, or when the test program itself dies.
 class Child
 {

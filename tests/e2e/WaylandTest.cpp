@@ -60,10 +60,12 @@ bool isTraceLine(const QString &line)
     return trace.match(line).hasMatch();
 }
 
-// The last caption the game gave its Wayland window; empty when it made none.
+// The last caption the game gave its Wayland window; empty when it made none. An object is
+// "interface@id" in the trace of libwayland before 1.23 and "interface#id" from 1.23 on, which
+// also puts the queue's name in braces before the arrow.
 QString lastWaylandTitle(const QByteArray &log)
 {
-    static const QRegularExpression title(QStringLiteral("xdg_toplevel@\\d+\\.set_title\\(\"(.*)\"\\)"));
+    static const QRegularExpression title(QStringLiteral("xdg_toplevel[@#]\\d+\\.set_title\\(\"(.*)\"\\)"));
     QString last;
     for (const QString &line : QString::fromUtf8(log).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = title.match(line);
@@ -71,11 +73,6 @@ QString lastWaylandTitle(const QByteArray &log)
             last = match.captured(1);
     }
     return last;
-}
-
-bool speaksWayland(const QByteArray &log)
-{
-    return log.contains("xdg_toplevel@");
 }
 
 // What the game printed itself: the log without the protocol trace and blank lines.
@@ -438,7 +435,7 @@ TEST_P(HeadlessWeston, GameRunsOnThePlatformThePlayerExpects)
         // An X window on XWayland's display, showing the full board, and no Wayland window.
         XGame shown;
         EXPECT_TRUE(findXGame(xwaylandDesktop(m_weston->xDisplay()), game, &shown));
-        EXPECT_FALSE(speaksWayland(game.output())) << "the game made a Wayland window too";
+        EXPECT_FALSE(madeWaylandWindow(game.output())) << "the game made a Wayland window too";
     } else {
         // A Wayland toplevel with the game's caption, and nothing on XWayland.
         ASSERT_TRUE(waitForWaylandTitle(game, scoreCaption(0), 20s))
@@ -515,7 +512,7 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
     const std::optional<QPoint> at = storedPosition(stored);
     ASSERT_TRUE(at) << stored.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored, settingsLines(true, false, true, *at));
-    EXPECT_FALSE(speaksWayland(game.output())) << "the game made a Wayland window";
+    EXPECT_FALSE(madeWaylandWindow(game.output())) << "the game made a Wayland window";
 }
 
 struct SavedCase

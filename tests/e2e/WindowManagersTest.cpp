@@ -415,7 +415,7 @@ TEST_F(InGnomeOnWayland, TheGameRunsOnXWaylandDrawsItsBoardAndSavesOnEsc)
     m_desktop->sendKey(*window, QStringLiteral("Escape"));
     EXPECT_EQ(m_game.waitForExit(30s), std::optional<int>(0)) << "Esc did not end the game";
     EXPECT_EQ(iniLines(readFile(QDir(folder).filePath(QStringLiteral("Grimzy.ini")))), expectedSettings());
-    EXPECT_FALSE(m_game.output().contains("xdg_toplevel@")) << "the game made a Wayland window";
+    EXPECT_FALSE(madeWaylandWindow(m_game.output())) << "the game made a Wayland window";
 }
 
 } // namespace
