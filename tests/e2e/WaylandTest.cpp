@@ -185,12 +185,19 @@ QPoint cornerOff(const QRect &area)
     return {};
 }
 
+// Where weston's pointer rests while the game is looked at: the screen's top-right corner, off
+// the board wherever the kiosk shell shows the window. The shell asks every window to fill the
+// screen; the game's window keeps its fixed size under Qt 6.4, and the shell centres it, while
+// Qt 6.8 grows it to the whole screen with the board at its left edge under the menu bar, so
+// that the pointer's picture at the top-left corner would hide the board's first cube.
+const QPoint PointerRest(1279, 0);
+
 // The one window on a screen of a plain background: what differs from the bottom-right pixel,
-// the pointer's corner (top-left) aside.
+// the corner where the pointer rests aside.
 QRect windowOn(const QImage &screen)
 {
     const QRgb background = screen.pixel(screen.width() - 1, screen.height() - 1);
-    const QRect pointerCorner(0, 0, 64, 64);
+    const QRect pointerCorner(PointerRest.x() - 63, PointerRest.y(), 64, 64);
     QRect window;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
@@ -534,7 +541,7 @@ class WaylandOnly : public WaylandSession, public ::testing::WithParamInterface<
 TEST_P(WaylandOnly, GamePlaysAndKeepsThePositionItRead)
 {
     const SavedCase &c = GetParam();
-    // The kiosk shell puts the window in the middle of an empty screen, where it is easy to find.
+    // The kiosk shell shows the window alone on an empty screen, where it is easy to find.
     ASSERT_TRUE(startWeston({Weston::Output::InsideX, nullptr, Weston::Shell::Kiosk, false}));
     const QString folder = makeGameFolder();
     ASSERT_FALSE(folder.isEmpty());
@@ -542,8 +549,8 @@ TEST_P(WaylandOnly, GamePlaysAndKeepsThePositionItRead)
     if (!c.before.isEmpty()) {
         ASSERT_TRUE(writeSettings(iniPath, c.before));
     }
-    // The pointer waits in a corner the window does not cover, so nothing is hovered yet.
-    ASSERT_TRUE(m_desktop->movePointer({0, 0}));
+    // The pointer waits in a corner off the board, so nothing is hovered yet.
+    ASSERT_TRUE(m_desktop->movePointer(PointerRest));
     ASSERT_FALSE(m_weston->session().contains(QStringLiteral("DISPLAY")))
         << "the game would find an X server";
     GameRun &game = launch(folder);
@@ -565,7 +572,7 @@ TEST_P(WaylandOnly, GamePlaysAndKeepsThePositionItRead)
     ASSERT_TRUE(m_desktop->click(cellCentre(*board, group.front())));
     EXPECT_TRUE(waitForWaylandTitle(game, scoreCaption(points), 15s))
         << "caption is '" << lastWaylandTitle(game.output()).toStdString() << "'";
-    ASSERT_TRUE(m_desktop->movePointer({0, 0}));
+    ASSERT_TRUE(m_desktop->movePointer(PointerRest));
     const Grid settled = removeAndSettle(start, group);
     BoardShot shot;
     waitUntil(
@@ -607,7 +614,7 @@ TEST_F(WaylandEnlarged, TheBoardIsDrawnInSquaresAndPlayedInDevicePixels)
     ASSERT_FALSE(folder.isEmpty());
     const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
     ASSERT_TRUE(writeSettings(iniPath, settingsLines(false, false, false, {123, 45})));
-    ASSERT_TRUE(m_desktop->movePointer({0, 0}));
+    ASSERT_TRUE(m_desktop->movePointer(PointerRest));
     GameRun &game = launch(folder);
     ASSERT_TRUE(waitForWaylandTitle(game, scoreCaption(0), 20s))
         << "no Wayland window captioned '" << scoreCaption(0).toStdString() << "'";
