@@ -436,6 +436,16 @@ TEST_P(HeadlessWeston, GameRunsOnThePlatformThePlayerExpects)
     ASSERT_TRUE(startWeston({Weston::Output::Headless, nullptr, Weston::Shell::Desktop, c.xwayland}));
     const QString folder = makeGameFolder();
     ASSERT_FALSE(folder.isEmpty());
+    if (c.onX11) {
+        // XWayland's pointer, which nothing moves here, stands in the middle of the screen. The
+        // window first shows where the game asks, and weston's window manager moves it to a place
+        // of its own later (findXGame). At the game's usual first place, 240,110, the board lies
+        // under that pointer: XWayland 24 tells the game the pointer entered there, and nothing
+        // of its leaving when the window moves away. Asked for the top-left corner, the window
+        // keeps its board clear of the middle in both places.
+        ASSERT_TRUE(writeSettings(QDir(folder).filePath(QStringLiteral("Grimzy.ini")),
+                                  settingsLines(true, false, true, {0, 0})));
+    }
     GameRun &game = launch(folder, QString::fromLatin1(c.playerPlatform));
 
     if (c.onX11) {
