@@ -19,8 +19,10 @@ constexpr int IdleGraceMs = 3000;
 // A cue is read on the UI thread; a file this big is no click, and would stall the game.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-// Qt Multimedia reports a missing sound server through qWarning. The player has no use for
-// that, so while we reach for the server such messages are dropped; all others pass on.
+// Qt Multimedia reports a missing sound server through qWarning, and the FFmpeg backend of
+// Qt 6.8 announces its FFmpeg version and hardware frameworks (qt.multimedia.ffmpeg, at info
+// level) when it is first reached. The player has no use for either, so while we reach for the
+// server such messages are dropped; all others pass on.
 QtMessageHandler g_previousHandler = nullptr;
 
 void dropSoundServerNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -28,6 +30,9 @@ void dropSoundServerNoise(QtMsgType type, const QMessageLogContext &context, con
     if (type == QtWarningMsg
         && (message.startsWith(QLatin1String("PulseAudioService"))
             || message.startsWith(QLatin1String("No audio device"))))
+        return;
+    if (type == QtInfoMsg && context.category
+        && QLatin1String(context.category).startsWith(QLatin1String("qt.multimedia.ffmpeg")))
         return;
     g_previousHandler(type, context, message);
 }
