@@ -525,9 +525,14 @@ bool VirtualScreen::startWindowManager(QString *why)
                                    &probeFailure))) {
         return true;
     }
+    const QByteArray output = m_windowManager.output();
     *why = QStringLiteral("%1 did not take the screen over (%2)%3; its output:\n%4")
-               .arg(name, m_windowManager.state(), probeFailure,
-                    QString::fromLocal8Bit(m_windowManager.output()));
+               .arg(name, m_windowManager.state(), probeFailure, QString::fromLocal8Bit(output));
+    // kwin with no decoration it can load manages windows but frames none: its own Breeze comes
+    // in a package of its own, and the Aurorae that Debian 12's kwin brings loads only beside
+    // Plasma's QML modules.
+    if (m_manager == WindowManager::KWin && output.contains("Could not locate decoration plugin"))
+        *why += QStringLiteral("\nkwin loaded no window decoration: is kwin-style-breeze installed?");
     m_windowManager.stop();
     m_bus.stop();
     return false;
