@@ -205,7 +205,8 @@ TEST_P(InstallLayout, LaysOutTheDistributionsTreeUnderThePrefix)
     const QString game = prefix + QStringLiteral("/games/grimzy");
     EXPECT_TRUE(QFileInfo(game).isExecutable());
 
-    const DesktopEntry entry = readDesktopEntry(prefix + QStringLiteral("/share/applications/grimzy.desktop"));
+    const DesktopEntry entry
+        = readDesktopEntry(prefix + QStringLiteral("/share/applications/grimzy.desktop"));
     ASSERT_EQ(entry.groups, QStringList{QStringLiteral("[Desktop Entry]")});
     EXPECT_EQ(entryKey(entry, "Type"), "Application");
     EXPECT_EQ(entryKey(entry, "Name"), "Гримзы");
@@ -251,7 +252,8 @@ TEST_P(InstallLayout, PortableComponentPutsTheGameInOneFolderWithAnEntryAndIconP
     const QString icon = prefix + QStringLiteral("/share/icons/hicolor/32x32/apps/grimzy.png");
     EXPECT_TRUE(QFileInfo(game).isExecutable());
 
-    const DesktopEntry entry = readDesktopEntry(prefix + QStringLiteral("/share/applications/grimzy.desktop"));
+    const DesktopEntry entry
+        = readDesktopEntry(prefix + QStringLiteral("/share/applications/grimzy.desktop"));
     ASSERT_EQ(entry.groups, QStringList{QStringLiteral("[Desktop Entry]")});
     EXPECT_EQ(entryKey(entry, "Type"), "Application");
     EXPECT_EQ(entryKey(entry, "Name"), "Гримзы");
@@ -300,8 +302,8 @@ TEST(DesktopEntryFile, PassesDesktopFileValidate)
     for (const Layout layout : {Layout::Distribution, Layout::Portable}) {
         for (const PrefixCase &prefixCase : PrefixCases) {
             SCOPED_TRACE(std::string(layoutName(layout)) + " into " + prefixCase.folder);
-            const QString prefix
-                = root.filePath(QString::fromUtf8(layoutName(layout)) + '/' + QString::fromUtf8(prefixCase.folder));
+            const QString prefix = root.filePath(QString::fromUtf8(layoutName(layout)) + '/'
+                                                 + QString::fromUtf8(prefixCase.folder));
             std::string log;
             ASSERT_TRUE(install(layout, prefix, &log)) << log;
             const Outcome checked

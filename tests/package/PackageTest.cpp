@@ -192,9 +192,9 @@ TEST_F(Package, IsNamedAfterTheGameItsVersionAndArchitecture)
     for (const QString &item : dependsField.split(',')) {
         depends += item.trimmed().section(' ', 0, 0);
     }
-    QStringList needed = {QStringLiteral("libc6"), QStringLiteral("qt6-translations-l10n"),
-                          QStringLiteral("qt6-wayland"), QStringLiteral("libqt6svg6"),
-                          QStringLiteral("fonts-dejavu-core")};
+    QStringList needed
+        = {QStringLiteral("libc6"), QStringLiteral("qt6-translations-l10n"), QStringLiteral("qt6-wayland"),
+           QStringLiteral("libqt6svg6"), QStringLiteral("fonts-dejavu-core")};
     for (const char *library : {GRIMZY_QT_LIBRARIES}) {
         const QString owner = owningPackage(QFileInfo(QString::fromUtf8(library)).canonicalFilePath());
         EXPECT_FALSE(owner.isEmpty()) << "no package holds " << library;
