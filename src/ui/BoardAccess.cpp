@@ -331,10 +331,29 @@ CellAccessible *BoardAccessible::existingCell(int index) const
     return static_cast<CellAccessible *>(m_cells.existing(index));
 }
 
+// The main window holds the focus itself while the keyboard's frame is off the board: no widget
+// inside it takes the keyboard, so the toolkit alone would say that nothing has the focus.
+class MainWindowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit MainWindowAccessible(TMainFrm *window) : QAccessibleWidget(window, QAccessible::Window) { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto *window = static_cast<const TMainFrm *>(widget());
+        if (window->isActiveWindow() && !QApplication::focusWidget() && !window->keyboardCell().inUse())
+            state.focused = true;
+        return state;
+    }
+};
+
 QAccessibleInterface *makeInterface(const QString &, QObject *object)
 {
     if (QAccessibleInterface *leaders = leaderInterface(object))
         return leaders;
+    if (auto *window = qobject_cast<TMainFrm *>(object))
+        return new MainWindowAccessible(window);
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;

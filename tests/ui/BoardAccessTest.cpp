@@ -251,6 +251,7 @@ private slots:
                                     toCell({3, 20})}));
         QVERIFY(cell({3, 20})->state().focused);
         QVERIFY(!cell({3, 19})->state().focused);
+        QVERIFY(!QAccessible::queryAccessibleInterface(w.get())->state().focused);
         QCOMPARE(board()->focusChild(), cell({3, 20}));
 
         told.clear();
@@ -258,6 +259,10 @@ private slots:
         QCOMPARE(ofType(QAccessible::Focus), std::vector<Told>{toWindow});
         QVERIFY(!cell({3, 20})->state().focused);
         QVERIFY(!board()->focusChild());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), w->windowTitle());
+        QVERIFY(window->state().focused);
 
         told.clear();
         key(Qt::Key_Left); // placed under the pointer
