@@ -152,7 +152,8 @@ TEST_F(AccessibleGame, AClientFollowsAWholeGameWithKeysAlone)
 
 // Orca itself, with its speech off and its speech logged: the first arrow speaks the table and
 // the cell under the frame, each arrow the next cell's colour and group with its column and row,
-// and Return on a group what the move earned and the new score.
+// Return on a group what the move earned and the new score, and the pointer taking the frame
+// away the window again.
 TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
 {
     const QString home = m_folder.filePath(QStringLiteral("home"));
@@ -209,7 +210,7 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     const QString answer = QString::fromUtf8(found.out).trimmed();
     const int column = answer.section(QLatin1Char(' '), 0, 0).toInt();
     const QString name = answer.section(QLatin1Char(' '), 1);
-    ASSERT_GE(column, 1) << answer.toStdString();
+    ASSERT_GE(column, 2) << answer.toStdString();
 
     std::cout << "Up, the frame placed at the bottom left:\n";
     ASSERT_TRUE(key(QStringLiteral("Up")));
@@ -222,7 +223,7 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     // The cell's own name came just before its place.
     const QStringList said = spoken();
     ASSERT_GE(said.size(), 2);
-    EXPECT_EQ(said[said.size() - 2], name + QLatin1Char('.'));
+    EXPECT_EQ(said[said.size() - 2].toStdString(), (name + QLatin1Char('.')).toStdString());
 
     std::cout << "Return:\n";
     ASSERT_TRUE(key(QStringLiteral("Return")));
@@ -238,6 +239,13 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
         SpeechDeadline, 50ms);
     hears(QString(), 0ms);
     EXPECT_TRUE(told) << "Orca did not tell the move of " << points << " points\n" << orcaReport();
+
+    // The pointer onto the board takes the frame away, and the focus goes back to the window,
+    // which opens at (240, 110) with no position stored.
+    std::cout << "the pointer onto the board:\n";
+    ASSERT_TRUE(Desktop(m_env).movePointer(QPoint(240 + 300, 110 + 250)));
+    EXPECT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:%1) frame.").arg(points), SpeechDeadline))
+        << orcaReport();
     orca.stop();
 }
 

@@ -4,7 +4,8 @@
 #   a11y_client.py play NAME       plays a whole game with keys alone, checking the table, every
 #                                  focus the frame gives and every move's news against a model of
 #                                  the rules, then reads the leader table and types NAME
-#   a11y_client.py group-column    prints a column of the bottom row whose cell is in a group
+#   a11y_client.py group-column    prints a column of the bottom row, not the first, whose cell
+#                                  is in a group, and the cell's name
 #
 # Keys go through xdotool to the focused window, as a keyboard's would. Every wait has a deadline;
 # a failure says what was expected and what came, and the exit status is 1.
@@ -294,7 +295,8 @@ def group_column():
             name = grid.getAccessibleAt(r, c).name
             colours[c][r] = None if name == "пусто" else name.split(",")[0]
     board = Board(colours)
-    for c in range(COLS):
+    # From the second column on: the first arrow onto column 1 has Orca read the whole row.
+    for c in range(1, COLS):
         if len(board.group(c, ROWS - 1)) > 1:
             print("%d %s" % (c + 1, board.name(c, ROWS - 1)))
             return
