@@ -788,6 +788,24 @@ QImage Desktop::grabWindow(WindowId window) const
     return shot.ok() ? QImage::fromData(shot.out, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
+std::optional<QPoint> Desktop::pointerPosition() const
+{
+    // "X=640\nY=512\nSCREEN=0\nWINDOW=568\n"
+    const Outcome location = xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    std::optional<int> x, y;
+    for (const QByteArray &line : location.out.split('\n')) {
+        bool isNumber = false;
+        const int value = line.mid(2).trimmed().toInt(&isNumber);
+        if (isNumber && line.startsWith("X="))
+            x = value;
+        else if (isNumber && line.startsWith("Y="))
+            y = value;
+    }
+    if (!location.ok() || !x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
 bool Desktop::movePointer(QPoint at) const
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}).ok();

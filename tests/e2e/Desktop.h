@@ -174,6 +174,8 @@ public:
     // The window's own pixels, where the screen has no picture of its own (a rootless XWayland).
     QImage grabWindow(WindowId window) const;
 
+    // Where the pointer stands on the screen; none when the server cannot tell.
+    std::optional<QPoint> pointerPosition() const;
     bool movePointer(QPoint at) const;
     bool click(QPoint at) const; // moves there first, then left button down and up
     // Left button down at `from`, through a few points on the way, up at `to`.

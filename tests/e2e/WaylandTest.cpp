@@ -175,6 +175,16 @@ Group largestGroup(const Grid &board)
                              [](const Group &a, const Group &b) { return a.size() < b.size(); });
 }
 
+// The cell under a point of the board, as the game reads it: by closed ranges, so that a point
+// on a border line belongs to the cell before it. None off the board.
+std::optional<Cell> cellAt(QPoint inBoard)
+{
+    if (inBoard.x() < 0 || inBoard.y() < 0 || inBoard.x() > BoardWidth || inBoard.y() > BoardHeight)
+        return std::nullopt;
+    return Cell{std::max(1, (inBoard.x() + CellSize - 1) / CellSize),
+                std::max(1, (inBoard.y() + CellSize - 1) / CellSize)};
+}
+
 // A corner of the 1280 by 1024 screen off `area`, where the pointer hovers nothing of it.
 QPoint cornerOff(const QRect &area)
 {
@@ -354,8 +364,8 @@ protected:
         return *m_runs.back();
     }
 
-    // The game's main window on XWayland's display, with the pointer off it and the full board
-    // of a new game shown.
+    // The game's main window on XWayland's display, with the full board of a new game shown and
+    // the pointer off it where there is a seat to move it.
     struct XGame
     {
         WindowId window = 0;
@@ -383,18 +393,38 @@ protected:
         if (found->area.width() != BoardWidth)
             return ::testing::AssertionFailure() << "the window is " << found->area.width() << " wide";
         found->boardInWindow = QPoint(0, found->area.height() - BoardHeight);
-        // Headless, there is no pointer to move: XTEST there would bring XWayland down.
+        // Headless, there is no pointer to move: XTEST there would bring XWayland down. XWayland's
+        // pointer then stays in the middle of the screen, where weston may have put the window's
+        // board: XWayland 24 tells the game the pointer is there, and the game rightly shows the
+        // group under it pressed. Nothing else may be.
         if (m_weston->hasSeat())
             x.movePointer(cornerOff(found->area));
+        const std::optional<QPoint> pointer = x.pointerPosition();
+        const std::optional<Cell> hovered
+            = pointer ? cellAt(*pointer - found->area.topLeft() - found->boardInWindow) : std::nullopt;
+        const auto showsNewGame = [&] {
+            if (found->start.count(Look::Raised) == Cols * Rows)
+                return true;
+            if (!hovered
+                || found->start.count(Look::Raised) + found->start.count(Look::Pressed) != Cols * Rows)
+                return false;
+            const Grid grid = found->start.grid();
+            const Group group = groupAt(grid, *hovered);
+            return group.size() >= 2 && found->start.showsPressed(grid, group);
+        };
         waitUntil(
             [&] {
                 found->start = BoardShot(x.grabWindow(*window), found->boardInWindow, Palette::defaults());
-                return found->start.count(Look::Raised) == Cols * Rows;
+                return showsNewGame();
             },
             10s, 100ms);
-        if (found->start.count(Look::Raised) != Cols * Rows)
-            return ::testing::AssertionFailure() << "not a full board of raised cubes:\n"
-                                                 << found->start.text().toStdString();
+        if (!showsNewGame()) {
+            auto failure = ::testing::AssertionFailure() << "not a full board of raised cubes";
+            if (hovered)
+                failure << " (or with the group at " << hovered->col << "," << hovered->row
+                        << " pressed, under XWayland's pointer)";
+            return failure << ":\n" << found->start.text().toStdString();
+        }
         return ::testing::AssertionSuccess();
     }
 
@@ -436,16 +466,6 @@ TEST_P(HeadlessWeston, GameRunsOnThePlatformThePlayerExpects)
     ASSERT_TRUE(startWeston({Weston::Output::Headless, nullptr, Weston::Shell::Desktop, c.xwayland}));
     const QString folder = makeGameFolder();
     ASSERT_FALSE(folder.isEmpty());
-    if (c.onX11) {
-        // XWayland's pointer, which nothing moves here, stands in the middle of the screen. The
-        // window first shows where the game asks, and weston's window manager moves it to a place
-        // of its own later (findXGame). At the game's usual first place, 240,110, the board lies
-        // under that pointer: XWayland 24 tells the game the pointer entered there, and nothing
-        // of its leaving when the window moves away. Asked for the top-left corner, the window
-        // keeps its board clear of the middle in both places.
-        ASSERT_TRUE(writeSettings(QDir(folder).filePath(QStringLiteral("Grimzy.ini")),
-                                  settingsLines(true, false, true, {0, 0})));
-    }
     GameRun &game = launch(folder, QString::fromLatin1(c.playerPlatform));
 
     if (c.onX11) {
