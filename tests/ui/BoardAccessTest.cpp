@@ -69,17 +69,6 @@ std::vector<Told> ofType(QAccessible::Event type)
 
 } // namespace
 
-namespace QTest {
-template<> char *toString(const Told &t)
-{
-    return QTest::toString(
-        QStringLiteral("(event 0x%1, %2, child %3)")
-            .arg(int(t.type), 0, 16)
-            .arg(t.object ? QString::fromLatin1(t.object->metaObject()->className()) : QStringLiteral("none"))
-            .arg(t.child));
-}
-} // namespace QTest
-
 class BoardAccessTest : public QObject
 {
     Q_OBJECT
