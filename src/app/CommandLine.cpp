@@ -2,9 +2,16 @@
 // and, with none, abort the process with a core dump.
 #include "CommandLine.h"
 
+#include <QList>
+#include <QMessageLogContext>
+#include <QString>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace app {
 
@@ -124,6 +131,92 @@ QByteArray noScreenMessage()
 {
     return QByteArray("grimzy: нет экрана: не заданы ни DISPLAY, ни WAYLAND_DISPLAY. "
                       "Запустите игру на рабочем столе X11 или Wayland.\n");
+}
+
+namespace {
+
+struct HeldMessage
+{
+    QtMsgType type;
+    const char *category; // the toolkit's categories are names that live as long as the program
+    QString text;
+};
+
+QtMessageHandler g_toolkitHandler = nullptr;
+QList<HeldMessage> *g_held = nullptr;
+
+void sayAsTheToolkit(QtMsgType type, const char *category, const QString &text)
+{
+    if (g_toolkitHandler) {
+        g_toolkitHandler(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
+    } else {
+        const QByteArray line = text.toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+}
+
+// What the platforms say when their screen does not answer.
+bool tellsOfAnAbsentScreen(const QString &text)
+{
+    return text.contains(QLatin1String("could not connect to display"))
+        || text.contains(QLatin1String("Failed to create wl_display"));
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        g_held->append({type, context.category, text});
+        return;
+    }
+    const bool absentScreen = std::any_of(g_held->cbegin(), g_held->cend(), [](const HeldMessage &held) {
+        return tellsOfAnAbsentScreen(held.text);
+    });
+    if (absentScreen) {
+        const QByteArray message = unreachableScreenMessage();
+        std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+        std::fflush(stderr);
+        std::_Exit(ExitNoScreen);
+    }
+    // A failure of another kind (a platform plugin missing, say) keeps the toolkit's own account.
+    for (const HeldMessage &held : std::as_const(*g_held))
+        sayAsTheToolkit(held.type, held.category, held.text);
+    g_held->clear();
+    if (g_toolkitHandler)
+        g_toolkitHandler(type, context, text);
+}
+
+} // namespace
+
+ScreenOpening::ScreenOpening()
+{
+    g_held = new QList<HeldMessage>;
+    g_toolkitHandler = qInstallMessageHandler(holdMessage);
+}
+
+ScreenOpening::~ScreenOpening()
+{
+    opened();
+}
+
+void ScreenOpening::opened()
+{
+    if (!g_held)
+        return;
+    qInstallMessageHandler(g_toolkitHandler);
+    for (const HeldMessage &held : std::as_const(*g_held))
+        sayAsTheToolkit(held.type, held.category, held.text);
+    delete g_held;
+    g_held = nullptr;
+}
+
+QByteArray unreachableScreenMessage()
+{
+    const auto shown = [](const char *name) {
+        const QByteArray value = qgetenv(name);
+        return QByteArray(name) + (value.isEmpty() ? QByteArray(" не задан") : "=«" + value + "»");
+    };
+    return QByteArray("grimzy: экран не отвечает (") + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY")
+        + "). Запустите игру на рабочем столе X11 или Wayland.\n";
 }
 
 } // namespace app

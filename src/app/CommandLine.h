@@ -29,4 +29,23 @@ bool environmentNamesScreen();
 // The one line for a start with no screen at all.
 QByteArray noScreenMessage();
 
+// Holds back what the toolkit says while it opens its screen, from construction to opened(). A
+// screen that is named but not there (a DISPLAY left from a session that has ended, a compositor
+// gone) makes the toolkit give up with a fatal message, a plea to reinstall and a core dump; the
+// player reads one line instead, naming DISPLAY and WAYLAND_DISPLAY, and the game exits with
+// ExitNoScreen. Any other failure, and everything said once the screen is open, goes on as the
+// toolkit says it.
+class ScreenOpening
+{
+public:
+    ScreenOpening();
+    ~ScreenOpening(); // opened(), if not called yet
+    ScreenOpening(const ScreenOpening &) = delete;
+    ScreenOpening &operator=(const ScreenOpening &) = delete;
+    void opened(); // the toolkit's words held back are said now, in their order
+};
+
+// The one line for a screen that is named but cannot be opened.
+QByteArray unreachableScreenMessage();
+
 } // namespace app

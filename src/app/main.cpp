@@ -33,7 +33,9 @@ int main(int argc, char *argv[])
     // who names a platform gets that one; without an X server the game runs on Wayland itself.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    app::ScreenOpening opening;
     QApplication app(argc, argv);
+    opening.opened();
     QApplication::setApplicationName(QStringLiteral("Гримзы"));
 
     // Everything the player reads is Russian, the toolkit's own buttons and dialogs included.

@@ -156,6 +156,23 @@ TEST_P(CommandLineTest, TheTerminalIsAnsweredWithoutAScreen)
     empty.insert(QStringLiteral("WAYLAND_DISPLAY"), {});
     const Outcome done = run({}, empty);
     EXPECT_TRUE(done.finished && done.exitCode == 1) << done.err.toStdString();
+    // A screen that is named but not there, as a DISPLAY left from a session that has ended: one
+    // line naming both variables, and no core dump.
+    const std::pair<const char *, const char *> absentScreens[] = {
+        {"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", "grimzy-test-no-such-compositor"}};
+    for (const auto &[name, value] : absentScreens) {
+        SCOPED_TRACE(name);
+        QProcessEnvironment absent = withoutScreen(m_home.path());
+        absent.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        const Outcome failed = run({}, absent);
+        ASSERT_TRUE(failed.finished) << "killed by a signal: " << failed.err.toStdString();
+        EXPECT_EQ(failed.exitCode, 1) << failed.err.toStdString();
+        EXPECT_EQ(failed.out, QByteArray());
+        EXPECT_TRUE(isOneLine(failed.err) && isRussian(failed.err)) << failed.err.toStdString();
+        for (const QString &part : noScreen)
+            EXPECT_TRUE(QString::fromUtf8(failed.err).contains(part)) << failed.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(failed.err).contains(QLatin1String(value))) << failed.err.toStdString();
+    }
     // Nothing was written anywhere the game keeps its files.
     EXPECT_EQ(QDir(m_home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
