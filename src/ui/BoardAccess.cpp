@@ -442,8 +442,14 @@ void keyboardFocusChanged(TMainFrm *window)
 
 void captionChanged(TMainFrm *window)
 {
+    // Qt 6.8 tells a new window title itself; Qt 6.4 told nothing, and a second event would have
+    // a screen reader say the caption twice.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (QAccessible::isActive())
         send(window, QAccessible::NameChanged);
+#else
+    Q_UNUSED(window)
+#endif
 }
 
 void boardChanged(TMainFrm *window)

@@ -27,7 +27,7 @@ QString countOf(int n, const char *one, const char *few, const char *many);
 // Each of these tells what listens, and does nothing at all while nothing does.
 // The keyboard's cell takes the focus, or gives it back to the window when keyboard play ends.
 void keyboardFocusChanged(TMainFrm *window);
-// The caption, the window's name, shows a new score: the toolkit itself tells no one.
+// The caption, the window's name, shows a new score: Qt 6.4 itself tells no one.
 void captionChanged(TMainFrm *window);
 // Cubes changed on the board (a move, a new game, new colours): cells tell their new names.
 void boardChanged(TMainFrm *window);

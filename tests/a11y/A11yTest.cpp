@@ -1,7 +1,7 @@
 // The real game read by real assistive technology, each test on a private X display with a
 // private session bus and accessibility bus, told that a screen reader is on as Orca tells it:
 // Debian's pyatspi plays a whole game with keys alone and reads the leader table, and the
-// screen reader Orca, its speech off and logged, hears an arrow and a move.
+// screen reader Orca, with no speech server and its speech logged, hears an arrow and a move.
 #include "Desktop.h"
 #include "GameFiles.h"
 
@@ -150,7 +150,7 @@ TEST_F(AccessibleGame, AClientFollowsAWholeGameWithKeysAlone)
     EXPECT_EQ(readFile(records).left(5), QByteArray("\x04Orca"));
 }
 
-// Orca itself, with its speech off and its speech logged: the first arrow speaks the table and
+// Orca itself, with no speech server and its speech logged: the first arrow speaks the table and
 // the cell under the frame, each arrow the next cell's colour and group with its column and row,
 // Return on a group what the move earned and the new score, and the pointer taking the frame
 // away the window again.
@@ -163,6 +163,12 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    // Orca's speech stays on, since Orca 48 says what it is told to announce only then, but it
+    // gets no speech server to say it with: the one it would start in our own runtime folder
+    // refuses to start. Each phrase still goes to the log.
+    env.insert(QStringLiteral("SPEECHD_CMD"), QStringLiteral("/bin/false"));
+    env.insert(QStringLiteral("SPEECHD_ADDRESS"),
+               QStringLiteral("unix_socket:") + m_folder.filePath(QStringLiteral("speechd.sock")));
     // Orca refuses to start beside another of the same user, and must not replace a player's own.
     const Outcome others = runTool(
         QStringLiteral("pgrep"),
@@ -171,10 +177,10 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     if (others.ok())
         GTEST_SKIP() << "another Orca of this user runs: " << others.out.toStdString();
     Child orca;
-    ASSERT_TRUE(orca.start(QStringLiteral("/usr/bin/python3"),
-                           {g_orcaRunner, QStringLiteral("-d"), QStringLiteral("speech,braille"),
-                            QStringLiteral("--debug-file"), log},
-                           env, home, m_folder.filePath(QStringLiteral("orca.out"))))
+    ASSERT_TRUE(orca.start(
+        QStringLiteral("/usr/bin/python3"),
+        {g_orcaRunner, QStringLiteral("-d"), QStringLiteral("braille"), QStringLiteral("--debug-file"), log},
+        env, home, m_folder.filePath(QStringLiteral("orca.out"))))
         << "orca cannot be started; is it installed?";
 
     // Orca's phrases, in the order it says them.
@@ -185,8 +191,9 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
         static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*?)'\\s*(\\{.*)?$"));
         for (const QByteArray &text : readFile(log).split('\n')) {
             const auto match = line.match(QString::fromUtf8(text));
+            // Orca 43 ends a phrase with a full stop, Orca 48 does not.
             if (match.hasMatch())
-                phrases << match.captured(1);
+                phrases << match.captured(1).chopped(match.captured(1).endsWith(QLatin1Char('.')) ? 1 : 0);
         }
         return phrases;
     };
@@ -203,7 +210,7 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
         return "Orca: " + orca.state().toStdString() + "\n" + orca.output().toStdString() + report();
     };
 
-    ASSERT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:0) frame."), StartDeadline)) << orcaReport();
+    ASSERT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:0) frame"), StartDeadline)) << orcaReport();
 
     const Outcome found = client({QStringLiteral("group-column")}, StartDeadline);
     ASSERT_TRUE(found.ok()) << found.out.toStdString() << found.err.toStdString() << report();
@@ -214,16 +221,16 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
 
     std::cout << "Up, the frame placed at the bottom left:\n";
     ASSERT_TRUE(key(QStringLiteral("Up")));
-    ASSERT_TRUE(hears(QStringLiteral("столбец 1, строка 20."), SpeechDeadline)) << orcaReport();
+    ASSERT_TRUE(hears(QStringLiteral("столбец 1, строка 20"), SpeechDeadline)) << orcaReport();
     for (int c = 2; c <= column; ++c) {
         std::cout << "Right:\n";
         ASSERT_TRUE(key(QStringLiteral("Right")));
-        ASSERT_TRUE(hears(QStringLiteral("столбец %1, строка 20.").arg(c), SpeechDeadline)) << orcaReport();
+        ASSERT_TRUE(hears(QStringLiteral("столбец %1, строка 20").arg(c), SpeechDeadline)) << orcaReport();
     }
     // The cell's own name came just before its place.
     const QStringList said = spoken();
     ASSERT_GE(said.size(), 2);
-    EXPECT_EQ(said[said.size() - 2].toStdString(), (name + QLatin1Char('.')).toStdString());
+    EXPECT_EQ(said[said.size() - 2].toStdString(), name.toStdString());
 
     std::cout << "Return:\n";
     ASSERT_TRUE(key(QStringLiteral("Return")));
@@ -244,7 +251,7 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     // which opens at (240, 110) with no position stored.
     std::cout << "the pointer onto the board:\n";
     ASSERT_TRUE(Desktop(m_env).movePointer(QPoint(240 + 300, 110 + 250)));
-    EXPECT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:%1) frame.").arg(points), SpeechDeadline))
+    EXPECT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:%1) frame").arg(points), SpeechDeadline))
         << orcaReport();
     orca.stop();
 }
