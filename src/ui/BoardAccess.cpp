@@ -362,8 +362,12 @@ QAccessibleInterface *makeInterface(const QString &, QObject *object)
     return nullptr;
 }
 
-BoardAccessible *boardOf(TMainFrm *window)
+// The board's interface while assistive technology listens; none otherwise, so that nothing is
+// made for a player without it.
+BoardAccessible *listenedBoard(TMainFrm *window)
 {
+    if (!QAccessible::isActive())
+        return nullptr;
     return dynamic_cast<BoardAccessible *>(QAccessible::queryAccessibleInterface(window->board()));
 }
 
@@ -420,9 +424,7 @@ QString cellPlace(int col, int row)
 
 void keyboardFocusChanged(TMainFrm *window)
 {
-    if (!QAccessible::isActive())
-        return;
-    BoardAccessible *board = boardOf(window);
+    BoardAccessible *board = listenedBoard(window);
     if (!board)
         return;
     const std::optional<game::Cell> cell = board->keyboardCell();
@@ -454,9 +456,7 @@ void captionChanged(TMainFrm *window)
 
 void boardChanged(TMainFrm *window)
 {
-    if (!QAccessible::isActive())
-        return;
-    BoardAccessible *board = boardOf(window);
+    BoardAccessible *board = listenedBoard(window);
     if (!board)
         return;
     for (int index = 0; index < CellCount; ++index) {
@@ -473,9 +473,7 @@ void boardChanged(TMainFrm *window)
 
 void keyboardMovePlayed(TMainFrm *window, int points)
 {
-    if (!QAccessible::isActive())
-        return;
-    BoardAccessible *board = boardOf(window);
+    BoardAccessible *board = listenedBoard(window);
     if (!board)
         return;
     const std::optional<game::Cell> cell = board->keyboardCell();

@@ -24,6 +24,13 @@ public:
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_window ? m_window->windowHandle() : nullptr; }
     void setText(QAccessible::Text, const QString &) override { }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !m_window || !m_window->isVisible();
+        return state;
+    }
 
 protected:
     QRect onScreen(const QRect &r) const
@@ -81,13 +88,6 @@ public:
         return onScreen(m_window->rowRect(1).united(m_window->rowRect(store::RecordCount)));
     }
     QAccessible::Role role() const override { return QAccessible::List; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.readOnly = true;
-        state.invisible = !m_window || !m_window->isVisible();
-        return state;
-    }
 
 private:
     mutable QAccessible::Id m_rows[store::RecordCount] = {};
@@ -120,13 +120,6 @@ public:
     }
     QRect rect() const override { return m_window ? onScreen(m_window->rowRect(m_row)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.readOnly = true;
-        state.invisible = !m_window || !m_window->isVisible();
-        return state;
-    }
 
 private:
     int m_row; // 1..10
