@@ -211,6 +211,15 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     };
 
     ASSERT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:0) frame"), StartDeadline)) << orcaReport();
+    // Orca speaks before it has finished starting: until its main loop runs it still sets up its
+    // scripts and listeners, and a key pressed meanwhile may go unheard (seen with Orca 48).
+    const auto started = [&] {
+        const QByteArray text = readFile(log);
+        return text.contains("ORCA: Starting ATSPI registry.") // Orca 43
+            || text.contains("ORCA: Starting Atspi main event loop"); // Orca 48
+    };
+    ASSERT_TRUE(waitUntil(started, StartDeadline, 50ms)) << "Orca never started its main loop\n"
+                                                         << orcaReport();
 
     const Outcome found = client({QStringLiteral("group-column")}, StartDeadline);
     ASSERT_TRUE(found.ok()) << found.out.toStdString() << found.err.toStdString() << report();
