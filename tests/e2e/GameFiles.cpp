@@ -1,6 +1,8 @@
 // The game's files as the tests read and write them from outside.
 #include "GameFiles.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace e2e {
@@ -15,6 +17,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files += QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 QByteArray toCp1251(const QString &text)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace e2e {
 // The whole file, or nothing when it cannot be read.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// Every file below `root` (links too), relative to it, sorted.
+QStringList filesBelow(const QString &root);
 
 // The Russian and ASCII letters in windows-1251; '?' for anything else.
 QByteArray toCp1251(const QString &text);

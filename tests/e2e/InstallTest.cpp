@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -109,17 +108,6 @@ bool install(Layout layout, const QString &prefix, std::string *log, const QStri
     const Outcome done = runTool(g_cmake, args, env, 120s);
     *log = (done.out + done.err).toStdString();
     return done.ok();
-}
-
-// Every file below `root` (links too), relative to it, sorted.
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-         it.hasNext();)
-        files += QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 const QList<int> IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};

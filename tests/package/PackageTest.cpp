@@ -125,17 +125,6 @@ QString owningPackage(const QString &file)
     return found.ok() ? line.section(':', 0, 0).section(',', 0, 0).trimmed() : QString();
 }
 
-// Every file below `root`, relative to it, sorted.
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-         it.hasNext();)
-        files += QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 // Lines of a checker's output that report a problem, by their tag letters.
 QStringList problems(const QByteArray &output, const QStringList &tags)
 {
