@@ -475,7 +475,13 @@ protected:
         }
         ASSERT_TRUE(m_desktop->type(QStringLiteral("  ") + name + QStringLiteral("  ")));
         ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
-        EXPECT_TRUE(waitUntil([&] { return QFileInfo(recordPath).size() == 280; }, 10s));
+        // The file is replaced whole once the leader window has gone: wait for the new one.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QByteArray now = readFile(recordPath);
+                return now.size() == 280 && now != before;
+            },
+            10s));
         EXPECT_TRUE(closes(game, *leader)) << "the leader window stays open";
 
         // The typed name without its blanks and the score, where the score enters; the entries
@@ -1551,6 +1557,10 @@ TEST_F(EndToEndUnderWindowManager, TwoCopiesInOneFolderBothKeepTheirRecords)
     int firstScore = 0;
     ASSERT_NO_FATAL_FAILURE(finish(first, QStringLiteral("Первый"), firstScore));
     std::cout << "the second copy scored " << secondScore << ", the first " << firstScore << '\n';
+    // A copy writes its record once the leader window has gone, before it reads the next key:
+    // once both have quit, both records are in the file.
+    EXPECT_EQ(quit(first), std::optional<int>(0));
+    EXPECT_EQ(quit(second), std::optional<int>(0));
 
     // An equal score goes below the one entered before it.
     struct Entry
@@ -1578,8 +1588,6 @@ TEST_F(EndToEndUnderWindowManager, TwoCopiesInOneFolderBothKeepTheirRecords)
     for (int entry = 3; entry <= 10; ++entry)
         EXPECT_EQ(records.mid((entry - 1) * 28, 28), emptyEntry) << "entry " << entry;
 
-    EXPECT_EQ(quit(first), std::optional<int>(0));
-    EXPECT_EQ(quit(second), std::optional<int>(0));
     EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, true, {660, 40}, Palette::defaults()));
     QStringList expectedFiles
         = {QStringLiteral("grimzy"), QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")};
