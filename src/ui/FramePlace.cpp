@@ -33,6 +33,12 @@ qreal scaleOf(const QWindow *window)
     return QHighDpiScaling::factor(window);
 }
 
+QPoint inDevicePixels(const QPointF &point, qreal scale)
+{
+    return QPoint(static_cast<int>(std::lround(point.x() * scale)),
+                  static_cast<int>(std::lround(point.y() * scale)));
+}
+
 // Waits for the native window's first show event. By then every move and resize of the widget
 // has reached the native window (each of them asks for the client area's position again), and
 // the window is mapped right after it: a frame position given here is the one the window
@@ -103,7 +109,7 @@ QPoint framePosition(const QWidget *window)
     return native->geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
 
-QPoint pointerPixel(const QWidget *widget)
+QPoint pointerPixel(const QWidget *widget, QPoint skew)
 {
     const QWidget *top = widget->window();
     const QWindow *handle = top->windowHandle();
@@ -111,14 +117,29 @@ QPoint pointerPixel(const QWidget *widget)
     const QScreen *screen = handle ? handle->screen() : nullptr;
     const QPlatformCursor *cursor = screen ? screen->handle()->cursor() : nullptr;
     if (!native || !cursor)
-        return widget->mapFromGlobal(QCursor::pos());
+        return widget->mapFromGlobal(QCursor::pos() - skew);
     // Both points as the window system has them: the toolkit's own QCursor::pos() is already
     // rounded to its units, which can put the pointer a pixel, and so a cell, off.
     const qreal scale = scaleOf(handle);
     const QPoint offset = widget->mapTo(top, QPoint(0, 0));
-    const QPoint origin = native->mapToGlobal(QPoint(static_cast<int>(std::lround(offset.x() * scale)),
-                                                     static_cast<int>(std::lround(offset.y() * scale))));
+    const QPoint origin = native->mapToGlobal(inDevicePixels(offset, scale)) + skew;
     return display::pixelAt(QPointF(cursor->pos() - origin) / scale);
+}
+
+QPoint screenSkew(const QWidget *window, const QPointF &inWindow, const QPointF &onScreen)
+{
+    const QWindow *handle = window->windowHandle();
+    const QPlatformWindow *native = handle ? handle->handle() : nullptr;
+    if (!native)
+        return (onScreen - window->mapToGlobal(inWindow)).toPoint();
+    const qreal scale = scaleOf(handle);
+    return inDevicePixels(onScreen, scale) - native->mapToGlobal(inDevicePixels(inWindow, scale));
+}
+
+QPoint skewInUnits(const QWidget *window, QPoint skew)
+{
+    const QWindow *handle = window->windowHandle();
+    return (QPointF(skew) / (handle ? scaleOf(handle) : 1.0)).toPoint();
 }
 
 bool positionsKnown()

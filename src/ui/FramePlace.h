@@ -19,8 +19,17 @@ void placeAtFirstShow(QWidget *window, QPoint topLeft);
 QPoint framePosition(const QWidget *window);
 
 // The pixel of `widget` under the pointer, in the widget's own units: on a desktop enlarged s
-// times, the device pixel under the pointer taken whole, divided by s and rounded down.
-QPoint pointerPixel(const QWidget *widget);
+// times, the device pixel under the pointer taken whole, divided by s and rounded down. `skew`
+// is as `screenSkew` gives it.
+QPoint pointerPixel(const QWidget *widget, QPoint skew = {});
+
+// Where the window system has top-level `window`, less where the toolkit believes it stands, in
+// device pixels, from one pointer event: `inWindow` and `onScreen` as the event gives them. Zero
+// where the two agree; some window managers (weston's X11 one) tell the toolkit a position off
+// by the window's frame.
+QPoint screenSkew(const QWidget *window, const QPointF &inWindow, const QPointF &onScreen);
+// A skew in the toolkit's units of `window`.
+QPoint skewInUnits(const QWidget *window, QPoint skew);
 
 // False where the platform neither places windows nor tells where they are, as on Wayland:
 // there a window's position reads as made up values.

@@ -49,11 +49,13 @@ protected:
     void paintEvent(QPaintEvent *event) override { m_owner->FormPaint(event->rect()); }
     void mouseMoveEvent(QMouseEvent *event) override
     {
+        noteScreenPoint(event);
         const QPoint p = boardPixel(event);
         m_owner->FormMouseMove(p.x(), p.y());
     }
     void mousePressEvent(QMouseEvent *event) override
     {
+        noteScreenPoint(event);
         const QPoint p = boardPixel(event);
         // A press with no pointer move since keyboard play (a tap on a touchpad) would otherwise
         // play the keyboard's group wherever it was pressed: the pointer takes over here first.
@@ -74,7 +76,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Enter && watched == window()->windowHandle()) {
-            const QPointF inWindow = static_cast<QEnterEvent *>(event)->position();
+            const auto *enter = static_cast<QEnterEvent *>(event);
+            const QPointF inWindow = enter->position();
+            m_owner->notePointerAt(inWindow, enter->globalPosition());
             const QPoint p = display::pixelAt(mapFrom(window(), inWindow));
             if (rect().contains(p))
                 m_owner->FormMouseMove(p.x(), p.y());
@@ -98,6 +102,11 @@ protected:
     }
 
 private:
+    void noteScreenPoint(const QMouseEvent *event)
+    {
+        m_owner->notePointerAt(event->scenePosition(), event->globalPosition());
+    }
+
     // The board pixel under the pointer. Positions come in the toolkit's units, fractional on an
     // enlarged desktop, and the event's own point in the widget is already rounded to whole
     // units, which can put a device pixel on a cell's edge into the next cell: the point in the
@@ -290,10 +299,18 @@ void TMainFrm::setHint(const QString &text, const QRect &spot, HintSpot kind)
     m_hint = text;
     if (text.isEmpty())
         m_hintLabel->withdraw();
-    else if (kind == HintSpot::Pointer)
-        m_hintLabel->showAt(m_board->mapToGlobal(spot.topLeft()), text, TooltipMs);
-    else
-        m_hintLabel->showBelow(QRect(m_board->mapToGlobal(spot.topLeft()), spot.size()), text, TooltipMs);
+    else {
+        const QPoint onScreen = m_board->mapToGlobal(spot.topLeft()) + frame::skewInUnits(this, m_screenSkew);
+        if (kind == HintSpot::Pointer)
+            m_hintLabel->showAt(onScreen, text, TooltipMs);
+        else
+            m_hintLabel->showBelow(QRect(onScreen, spot.size()), text, TooltipMs);
+    }
+}
+
+void TMainFrm::notePointerAt(const QPointF &inWindow, const QPointF &screen)
+{
+    m_screenSkew = frame::screenSkew(this, inWindow, screen);
 }
 
 void TMainFrm::hoverCell(int col, int row, const QRect &spot, HintSpot kind)
@@ -390,7 +407,7 @@ void TMainFrm::moveKeyboardCell(game::Arrow arrow)
 {
     std::optional<game::Cell> underPointer;
     if (m_board->underMouse()) {
-        const QPoint p = frame::pointerPixel(m_board);
+        const QPoint p = frame::pointerPixel(m_board, m_screenSkew);
         if (const auto cell = display::cellAt(p.x(), p.y()); cell && m_board->rect().contains(p))
             underPointer = game::Cell{cell->col, cell->row};
     }

@@ -87,6 +87,11 @@ public:
     // Keyboard play stops until the next arrow key, and its mark goes at once.
     void endKeyboardUse();
 
+    // A pointer event on the board: `inWindow` in the main window and `screen` as the window
+    // system gave it. Some window managers (weston's X11 one) tell the toolkit a window position off by the
+    // frame; the difference seen here puts the tooltip and the pointer's cell where they are.
+    void notePointerAt(const QPointF &inWindow, const QPointF &screen);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -114,6 +119,7 @@ private:
 
     QWidget *m_board;
     HintLabel *m_hintLabel;
+    QPoint m_screenSkew; // device pixels; see frame::screenSkew
     store::FilePlaces m_places;
     store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     QString m_hint;

@@ -518,9 +518,28 @@ TEST_F(WestonInX, OnXWaylandTheGameIsPlayedThroughXAndSavesOnEsc)
     const Group group = largestGroup(board);
     ASSERT_FALSE(group.empty()) << board.text().toStdString();
 
+    // The pointer onto the group: its tooltip comes up clear of the pointer, below and to the
+    // right of it, as on any desktop. Weston's window manager tells the game a window position
+    // off by the frame; placed by that, the tooltip stood over the pointer's tip.
+    const QPoint target = cellCentre(shown.area.topLeft() + shown.boardInWindow, group.front());
+    ASSERT_TRUE(x.movePointer(target));
+    std::optional<WindowId> tip;
+    waitUntil(
+        [&] {
+            for (WindowId other : x.visibleWindows(game.process.pid())) {
+                if (other != window)
+                    tip = other;
+            }
+            return tip.has_value();
+        },
+        10s);
+    ASSERT_TRUE(tip) << "no tooltip over the group at " << group.front().col << "," << group.front().row;
+    EXPECT_EQ(x.geometry(*tip).topLeft(), target + QPoint(2, 16))
+        << "the pointer is at " << target.x() << "," << target.y();
+
     // A click through XTEST removes the group; the caption counts its square.
     const int points = static_cast<int>(group.size() * group.size());
-    ASSERT_TRUE(x.click(cellCentre(shown.area.topLeft() + shown.boardInWindow, group.front())));
+    ASSERT_TRUE(x.click(target));
     EXPECT_TRUE(waitUntil([&] { return x.windowName(window) == scoreCaption(points); }, 15s, 100ms))
         << "caption is '" << x.windowName(window).toStdString() << "'";
     // The board shows the settled position. XTEST moves XWayland's pointer behind the
