@@ -117,7 +117,7 @@ QPoint pointerPixel(const QWidget *widget, QPoint skew)
     const QScreen *screen = handle ? handle->screen() : nullptr;
     const QPlatformCursor *cursor = screen ? screen->handle()->cursor() : nullptr;
     if (!native || !cursor)
-        return widget->mapFromGlobal(QCursor::pos() - skew);
+        return widget->mapFromGlobal(QCursor::pos() - skewInUnits(top, skew));
     // Both points as the window system has them: the toolkit's own QCursor::pos() is already
     // rounded to its units, which can put the pointer a pixel, and so a cell, off.
     const qreal scale = scaleOf(handle);
@@ -131,7 +131,7 @@ QPoint screenSkew(const QWidget *window, const QPointF &inWindow, const QPointF 
     const QWindow *handle = window->windowHandle();
     const QPlatformWindow *native = handle ? handle->handle() : nullptr;
     if (!native)
-        return (onScreen - window->mapToGlobal(inWindow)).toPoint();
+        return {}; // no window on the screen yet, so nothing to disagree about
     const qreal scale = scaleOf(handle);
     return inDevicePixels(onScreen, scale) - native->mapToGlobal(inDevicePixels(inWindow, scale));
 }
