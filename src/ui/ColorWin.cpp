@@ -139,19 +139,6 @@ QColor markColor(display::Color fill, display::Color lit, display::Color shaded)
     return display::toQColor(display::markColor(around, 1));
 }
 
-// A dotted one-pixel square: every other pixel along its edges, starting at its corner.
-void drawDottedSquare(QPainter &painter, const QRect &square, const QColor &color)
-{
-    for (int x = square.left(); x <= square.right(); ++x) {
-        for (int y = square.top(); y <= square.bottom(); ++y) {
-            const bool edge
-                = x == square.left() || x == square.right() || y == square.top() || y == square.bottom();
-            if (edge && (x - square.left() + y - square.top()) % 2 == 0)
-                painter.fillRect(QRect(x, y, 1, 1), color);
-        }
-    }
-}
-
 } // namespace
 
 struct TColorFrm::Controls
@@ -192,9 +179,9 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
         // A dotted frame two pixels inside the button's edge, clear of the pointer's frame; its
         // sides an odd number of pixels long, so that a dot sits in every corner.
         const QColor mark = markColor(display::fromQColor(color), display::fromQColor(color), 0x000000);
-        QRect frame = button->rect().adjusted(2, 2, -2, -2);
-        frame.setSize(QSize(frame.width() - 1 + frame.width() % 2, frame.height() - 1 + frame.height() % 2));
-        button->setFocusMark([frame, mark](QPainter &painter) { drawDottedSquare(painter, frame, mark); });
+        const QRect frame = look::withOddSides(button->rect().adjusted(2, 2, -2, -2));
+        button->setFocusMark(
+            [frame, mark](QPainter &painter) { look::drawDottedFrame(painter, frame, mark); });
         return button;
     };
     c.SpeedButton1 = captionButton(OkLayout, look::Yellow);
@@ -219,7 +206,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
         button->setFocusMark([this, tag, markSquare](QPainter &painter) {
             const QColor mark = markColor(EdColors[tag], tag == 0 ? White : EdLights[tag],
                                           tag == 0 ? Grey : display::clWindowFrame);
-            drawDottedSquare(painter, markSquare, mark);
+            look::drawDottedFrame(painter, markSquare, mark);
         });
         c.swatchButtons[tag] = button;
     }

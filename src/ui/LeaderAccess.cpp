@@ -77,6 +77,11 @@ public:
         }
         return nullptr;
     }
+    QAccessibleInterface *focusChild() const override
+    {
+        const int row = m_window ? m_window->keyboardRow() : 0;
+        return row ? child(row - 1) : nullptr;
+    }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? QStringLiteral("Десять лучших") : QString();
@@ -120,6 +125,13 @@ public:
     }
     QRect rect() const override { return m_window ? onScreen(m_window->rowRect(m_row)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = LeaderPart::state();
+        state.focusable = true;
+        state.focused = m_window && m_window->keyboardRow() == m_row;
+        return state;
+    }
 
 private:
     int m_row; // 1..10
@@ -193,6 +205,19 @@ QAccessibleInterface *leaderInterface(QObject *object)
     if (auto *window = qobject_cast<TRecFrm *>(object))
         return new LeaderWindowAccessible(window);
     return nullptr;
+}
+
+void leaderRowFocused(QObject *window, int row)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *dialog = dynamic_cast<LeaderWindowAccessible *>(QAccessible::queryAccessibleInterface(window));
+    QAccessibleInterface *list = dialog ? dialog->child(0) : nullptr;
+    QAccessibleInterface *item = list ? list->child(row - 1) : nullptr;
+    if (!item)
+        return;
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 } // namespace a11y
