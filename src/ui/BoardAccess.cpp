@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -392,8 +393,9 @@ void installFactory()
 
 QString countOf(int n, const char *one, const char *few, const char *many)
 {
-    const int tens = n % 100;
-    const int units = n % 10;
+    // The form goes by the last two digits, the sign aside: «-21 очко» as «21 очко».
+    const int tens = std::abs(n % 100);
+    const int units = tens % 10;
     const char *word = many;
     if (tens < 11 || tens > 14) {
         if (units == 1)
