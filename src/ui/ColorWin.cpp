@@ -4,10 +4,12 @@
 #include "AppIcon.h"
 #include "CellPainter.h"
 #include "ColorNames.h"
+#include "FramePlace.h"
 #include "Look.h"
 #include "Modal.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QPainter>
@@ -79,6 +81,60 @@ private:
     const bool &m_keysUsed;
     FocusMark m_focusMark;
 };
+
+// The dialog and its buttons as assistive technology reads them: as the toolkit's own would, with
+// their places in device pixels, as the game gives every place, so that a magnifier goes to the
+// button that has the keyboard also on an enlarged desktop.
+class FlatButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FlatButtonAccessible(FlatButton *button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QRect rect() const override { return frame::onScreen(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        // Later, as a click would come: the picker a swatch opens runs a loop of its own.
+        if (action == pressAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+class DialogAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DialogAccessible(QWidget *dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) { }
+    QRect rect() const override { return frame::onScreen(widget()); }
+};
+
+QAccessibleInterface *colourDialogInterface(const QString &, QObject *object)
+{
+    if (auto *dialog = qobject_cast<TColorFrm *>(object))
+        return new DialogAccessible(dialog);
+    if (auto *button = dynamic_cast<FlatButton *>(object))
+        return new FlatButtonAccessible(button);
+    return nullptr;
+}
 
 // A transparent area that its owner paints through a callback.
 class PaintBox : public QWidget
@@ -163,6 +219,11 @@ struct TColorFrm::Controls
 TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
     : QDialog(parent, look::ToolWindowFlags), m_scheme(scheme), m_controls(std::make_unique<Controls>())
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(colourDialogInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setWindowTitle(QStringLiteral("Установка цветов"));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);

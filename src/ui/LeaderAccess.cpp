@@ -3,6 +3,7 @@
 #include "LeaderAccess.h"
 
 #include "BoardAccess.h"
+#include "FramePlace.h"
 #include "RecWin.h"
 
 #include <QAccessible>
@@ -33,10 +34,7 @@ public:
     }
 
 protected:
-    QRect onScreen(const QRect &r) const
-    {
-        return m_window ? QRect(m_window->mapToGlobal(r.topLeft()), r.size()) : QRect();
-    }
+    QRect onScreen(const QRect &r) const { return m_window ? frame::onScreen(m_window, r) : QRect(); }
     QPointer<TRecFrm> m_window;
 };
 
@@ -155,6 +153,8 @@ class LeaderWindowAccessible final : public QAccessibleWidget
 {
 public:
     explicit LeaderWindowAccessible(TRecFrm *window) : QAccessibleWidget(window, QAccessible::Dialog) { }
+
+    QRect rect() const override { return frame::onScreen(widget()); }
     ~LeaderWindowAccessible() override
     {
         if (m_list)

@@ -50,6 +50,7 @@ private slots:
     void defaultPickerIsQtsColourDialog_data();
     void defaultPickerIsQtsColourDialog();
     void swatchesNamedByRoleAndColour();
+    void buttonsReadAndPressedByAScreenReader();
     void keysGoThroughTheButtonsInReadingOrder_data();
     void keysGoThroughTheButtonsInReadingOrder();
     void focusShowsOnceAKeyIsPressed_data();
@@ -582,6 +583,38 @@ void ColorWinTest::swatchesNamedByRoleAndColour()
     clickOn(dialog, dialog.swatchButton(3));
     QCOMPARE(nameOf(3), QStringLiteral("Цвет кубика № 3: оранжевый"));
     dialog.reject();
+}
+
+/// The caption buttons are named by their captions; a screen reader's press runs a swatch's
+/// picker or closes the dialog as a click does.
+void ColorWinTest::buttonsReadAndPressedByAScreenReader()
+{
+    ColorScheme scheme = customScheme();
+    ScriptedPicker script;
+    TColorFrm dialog(scheme);
+    dialog.setColorPicker(script.picker());
+    openForKeys(dialog);
+    const auto button = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); };
+    const std::pair<QWidget *, QString> captions[]
+        = {{dialog.okButton(), QStringLiteral("Ok")},
+           {dialog.cancelButton(), QStringLiteral("Отмена")},
+           {dialog.defaultsButton(), QStringLiteral("Цвета по умолчанию")}};
+    for (const auto &[widget, caption] : captions) {
+        QCOMPARE(button(widget)->role(), QAccessible::Button);
+        QCOMPARE(button(widget)->text(QAccessible::Name), caption);
+        QVERIFY(button(widget)->state().focusable);
+        QVERIFY(button(widget)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+    QVERIFY(button(dialog.swatchButton(0))->state().focused);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
+
+    button(dialog.swatchButton(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(script.presets.size(), 1);
+    QCOMPARE(script.presets.front(), display::toQColor(display::resolveColor(scheme.Colors[2])));
+    button(dialog.cancelButton())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 struct KeyPress
