@@ -153,13 +153,13 @@ class LeaderWindowAccessible final : public QAccessibleWidget
 {
 public:
     explicit LeaderWindowAccessible(TRecFrm *window) : QAccessibleWidget(window, QAccessible::Dialog) { }
-
-    QRect rect() const override { return frame::onScreen(widget()); }
     ~LeaderWindowAccessible() override
     {
         if (m_list)
             QAccessible::deleteAccessibleInterface(m_list);
     }
+
+    QRect rect() const override { return frame::onScreen(widget()); }
 
     int childCount() const override { return 1 + QAccessibleWidget::childCount(); }
     QAccessibleInterface *child(int index) const override

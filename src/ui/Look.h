@@ -44,17 +44,21 @@ inline void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-// The keyboard's mark: a dotted one-pixel frame, every other pixel along its edges from its
-// corner, as the board marks the cube under the keyboard.
+// The keyboard's mark: a dotted one-pixel frame, every other pixel along its edges counted from
+// its top-left corner, as the board marks the cube under the keyboard.
 inline void drawDottedFrame(QPainter &painter, const QRect &frame, const QColor &color)
 {
+    const auto dot = [&](int x, int y) {
+        if ((x - frame.left() + y - frame.top()) % 2 == 0)
+            painter.fillRect(QRect(x, y, 1, 1), color);
+    };
     for (int x = frame.left(); x <= frame.right(); ++x) {
-        for (int y = frame.top(); y <= frame.bottom(); ++y) {
-            const bool edge
-                = x == frame.left() || x == frame.right() || y == frame.top() || y == frame.bottom();
-            if (edge && (x - frame.left() + y - frame.top()) % 2 == 0)
-                painter.fillRect(QRect(x, y, 1, 1), color);
-        }
+        dot(x, frame.top());
+        dot(x, frame.bottom());
+    }
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+        dot(frame.left(), y);
+        dot(frame.right(), y);
     }
 }
 
