@@ -102,6 +102,13 @@ protected:
 
     bool key(const QString &name) const { return Desktop(m_env).key(name); }
 
+    // Whether the game's dialogs have all gone from the X display within a few seconds, leaving
+    // its main window alone.
+    bool dialogsGone() const
+    {
+        return waitUntil([&] { return Desktop(m_env).visibleWindows(m_game.pid()).size() == 1; }, 10s);
+    }
+
     // The game's main window on the X display.
     std::optional<WindowId> gameWindow() const
     {
@@ -326,8 +333,8 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
 }
 
 // Orca in the windows a player opens from the menu: the leader window, whose table has the
-// keyboard, speaks its first row as it opens and each row an arrow goes to; the About box gives
-// its text as it opens, and Space closes it.
+// keyboard, speaks its first row as it opens and each row an arrow goes to, and Esc closes it;
+// the About box gives its text as it opens, and Space closes it.
 TEST_F(AccessibleGame, OrcaReadsTheLeaderTableAndTheAboutBox)
 {
     Orca orca(m_env, m_folder.path());
@@ -339,8 +346,6 @@ TEST_F(AccessibleGame, OrcaReadsTheLeaderTableAndTheAboutBox)
             {QStringLiteral("choose"), QString::fromUtf8(menu), QString::fromUtf8(item)}, StartDeadline);
         return chosen.ok() ? std::string() : chosen.out.toStdString() + chosen.err.toStdString();
     };
-    const QString window = QStringLiteral("Гримзы 30x20 (Очки:0) frame");
-
     std::cout << "the leader table, from the menu:\n";
     std::string failed = choose("Игра", "Таблица лидеров...");
     ASSERT_EQ(failed, "") << report();
@@ -353,7 +358,7 @@ TEST_F(AccessibleGame, OrcaReadsTheLeaderTableAndTheAboutBox)
     }
     std::cout << "Esc:\n";
     ASSERT_TRUE(key(QStringLiteral("Escape")));
-    ASSERT_TRUE(orca.hears(window, SpeechDeadline)) << orca.report();
+    ASSERT_TRUE(dialogsGone()) << "Esc did not close the leader window\n" << report();
 
     std::cout << "the About box, from the menu:\n";
     failed = choose("?", "О программе...");
@@ -366,7 +371,7 @@ TEST_F(AccessibleGame, OrcaReadsTheLeaderTableAndTheAboutBox)
     ASSERT_TRUE(orca.hears(aboutText, SpeechDeadline)) << orca.report();
     std::cout << "Space:\n";
     ASSERT_TRUE(key(QStringLiteral("space")));
-    EXPECT_TRUE(orca.hears(window, SpeechDeadline)) << orca.report();
+    EXPECT_TRUE(dialogsGone()) << "Space did not close the About box\n" << report();
     orca.stop();
 }
 

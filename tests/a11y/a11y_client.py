@@ -335,12 +335,13 @@ def dialogs():
     client = Client()
     pyatspi.Registry.registerEventListener(client.events.append, "window:activate")
 
+    # By the role itself: its name changes between releases ("push button", then "button").
     def arrive(role, name, where):
-        event = client.wait_for("focus on %s %r" % (role, name),
-                                lambda e: focused(e) and e.source.getRoleName() == role)
+        event = client.wait_for("focus on a %s %r" % (pyatspi.Atspi.role_get_name(role), name),
+                                lambda e: focused(e) and e.source.getRole() == role)
         source = event.source
         if source.name != name:
-            raise Failure("the focus went to %s %r, not %r" % (role, source.name, name))
+            raise Failure("the focus went to %s %r, not %r" % (source.getRoleName(), source.name, name))
         if not source.getState().contains(pyatspi.STATE_FOCUSED):
             raise Failure("the focused %r does not say it is focused" % name)
         dialog = source
@@ -356,7 +357,7 @@ def dialogs():
             raise Failure("%r at %s lies outside its dialog at %s" % (
                 name, (inner.x, inner.y, inner.width, inner.height),
                 (outer.x, outer.y, outer.width, outer.height)))
-        print("  %s: %s" % (role, name))
+        print("  %s: %s" % (source.getRoleName(), name))
 
     def back_to_the_game():
         client.wait_for("the game's window active again",
@@ -366,10 +367,10 @@ def dialogs():
     print("leader table:")
     choose(window, "Игра", "Таблица лидеров...")
     leaders = "Таблица лидеров"
-    arrive("list item", "1 место: пусто, 0 очков", leaders)
+    arrive(pyatspi.ROLE_LIST_ITEM, "1 место: пусто, 0 очков", leaders)
     for key_name, row in (("Down", 2), ("Down", 3), ("Up", 2), ("End", 10), ("Home", 1)):
         key(key_name)
-        arrive("list item", "%d место: пусто, 0 очков" % row, leaders)
+        arrive(pyatspi.ROLE_LIST_ITEM, "%d место: пусто, 0 очков" % row, leaders)
     key("Return")
     back_to_the_game()
 
@@ -377,7 +378,7 @@ def dialogs():
     print("colour dialog:")
     choose(window, "Настройка", "Цвет кубиков и фона...")
     colours = "Установка цветов"
-    arrive("push button", "Цвет фона: чёрный", colours)
+    arrive(pyatspi.ROLE_PUSH_BUTTON, "Цвет фона: чёрный", colours)
     for key_name, name in (("Tab", "Цвет кубика № 1: зелёный"), ("Down", "Цвет кубика № 2: фиолетовый"),
                            ("Down", "Цвет кубика № 3: красный"), ("Tab", "Цвет кубика № 4: бирюзовый"),
                            ("Tab", "Цвет кубика № 5: синий"), ("Tab", "Цвета по умолчанию"), ("Tab", "Ok"),
@@ -385,7 +386,7 @@ def dialogs():
                            ("Tab", "Цвет фона: чёрный"), ("Up", None), ("shift+Tab", "Отмена")):
         key(key_name)
         if name is not None:
-            arrive("push button", name, colours)
+            arrive(pyatspi.ROLE_PUSH_BUTTON, name, colours)
     key("Escape")
     back_to_the_game()
 
