@@ -160,6 +160,13 @@ public:
     }
 
     QRect rect() const override { return frame::onScreen(widget()); }
+    // The keyboard's row while the table has the keyboard, else what the toolkit says.
+    QAccessibleInterface *focusChild() const override
+    {
+        if (static_cast<TRecFrm *>(widget())->keyboardRow())
+            return list()->focusChild();
+        return QAccessibleWidget::focusChild();
+    }
 
     int childCount() const override { return 1 + QAccessibleWidget::childCount(); }
     QAccessibleInterface *child(int index) const override
@@ -205,19 +212,6 @@ QAccessibleInterface *leaderInterface(QObject *object)
     if (auto *window = qobject_cast<TRecFrm *>(object))
         return new LeaderWindowAccessible(window);
     return nullptr;
-}
-
-void leaderRowFocused(QObject *window, int row)
-{
-    if (!QAccessible::isActive())
-        return;
-    auto *dialog = dynamic_cast<LeaderWindowAccessible *>(QAccessible::queryAccessibleInterface(window));
-    QAccessibleInterface *list = dialog ? dialog->child(0) : nullptr;
-    QAccessibleInterface *item = list ? list->child(row - 1) : nullptr;
-    if (!item)
-        return;
-    QAccessibleEvent focus(item, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
 }
 
 } // namespace a11y

@@ -10,8 +10,4 @@ namespace a11y {
 // The interface of the leader window when `object` is one, else none; for the factory.
 QAccessibleInterface *leaderInterface(QObject *object);
 
-// Row `row` (1..10) of the leader window `window` takes the focus; tells what listens, and does
-// nothing at all while nothing does.
-void leaderRowFocused(QObject *window, int row);
-
 } // namespace a11y

@@ -3,9 +3,9 @@
 
 #include "AppIcon.h"
 #include "BoardAccess.h"
-#include "LeaderAccess.h"
 #include "Look.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -111,7 +111,7 @@ void TRecFrm::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     // The table takes the focus as the window comes up, so that a screen reader reads a row.
     if (event->type() == QEvent::ActivationChange && keyboardRow())
-        a11y::leaderRowFocused(this, m_row);
+        tellKeyboardRow();
 }
 
 void TRecFrm::keyPressEvent(QKeyEvent *event)
@@ -209,7 +209,20 @@ void TRecFrm::moveToRow(int row)
     m_keysUsed = true;
     m_row = row;
     if (moved)
-        a11y::leaderRowFocused(this, m_row);
+        tellKeyboardRow();
+}
+
+void TRecFrm::tellKeyboardRow()
+{
+    // Nothing is made while no assistive technology listens. The window's interface gives the
+    // keyboard's row as its focused child.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleInterface *row = window ? window->focusChild() : nullptr) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 bool TRecFrm::NameEdKeyDown(int key)

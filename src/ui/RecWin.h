@@ -46,6 +46,8 @@ private:
     // The table's keys, while it has the keyboard; true when it took the key.
     bool tableKeyDown(int key);
     void moveToRow(int row);
+    // Tells assistive technology that the keyboard's row has the focus.
+    void tellKeyboardRow();
 
     const store::RecordTable &m_records;
     QFont m_textFont; // what FormPaint writes with, set once by FormCreate

@@ -558,6 +558,7 @@ void RecWinTest::rowsTakeTheFocusOneByOne()
     press(window, Qt::Key_Down);
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&window)->child(0);
     QCOMPARE(list->focusChild(), list->child(1));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->focusChild(), list->child(1));
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(list->child(i)->state().focusable, true);
         QCOMPARE(list->child(i)->state().focused, i == 1);
