@@ -133,6 +133,13 @@ QByteArray noScreenMessage()
                       "Запустите игру на рабочем столе X11 или Wayland.\n");
 }
 
+bool waylandReachable()
+{
+    const auto absolute = [](const char *name) { return qgetenv(name).startsWith('/'); };
+    return !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") || absolute("WAYLAND_DISPLAY")
+        || absolute("XDG_RUNTIME_DIR");
+}
+
 namespace {
 
 struct HeldMessage

@@ -29,6 +29,12 @@ bool environmentNamesScreen();
 // The one line for a start with no screen at all.
 QByteArray noScreenMessage();
 
+// Whether a Wayland compositor could be reached from this environment at all. The Wayland
+// library looks for its socket through WAYLAND_SOCKET, an absolute WAYLAND_DISPLAY or the folder
+// XDG_RUNTIME_DIR names; with none of them it gives up, and says so on stderr in a line of its
+// own, past any message handler of ours.
+bool waylandReachable();
+
 // Holds back what the toolkit says while it opens its screen, from construction to opened(). A
 // screen that is named but not there (a DISPLAY left from a session that has ended, a compositor
 // gone) makes the toolkit give up with a fatal message, a plea to reinstall and a core dump; the

@@ -31,8 +31,14 @@ int main(int argc, char *argv[])
     // On a Wayland desktop with X11 beside it, X11: Wayland lets no program place its window or
     // learn where it stands, so the window would not come back where the player left it. A player
     // who names a platform gets that one; without an X server the game runs on Wayland itself.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // Where no Wayland compositor can be reached at all, X11 alone: the Wayland library, tried
+    // after an X server that does not answer, would add a line of its own to the game's one.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        if (!app::waylandReachable())
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    }
     app::ScreenOpening opening;
     QApplication app(argc, argv);
     opening.opened();

@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "Look.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,6 +91,22 @@ void TAboutFrm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         look::centreOnScreen(this);
+}
+
+void TAboutFrm::keyPressEvent(QKeyEvent *event)
+{
+    // From the keyboard the box ends as a click ends it: by Return or Space, and by Esc, which
+    // the dialog takes as ever.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            FormClick();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void TAboutFrm::mouseReleaseEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 
 #include "CellPainter.h"
 #include "ColorNames.h"
+#include "FramePlace.h"
 #include "LeaderAccess.h"
 #include "MainWin.h"
 
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -106,12 +108,13 @@ public:
         }
     }
 
+    QRect rect() const override { return frame::onScreen(widget()); }
     int childCount() const override { return CellCount; }
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QPoint p = widget()->mapFromGlobal(QPoint(x, y));
+        const QPoint p = frame::fromScreen(widget(), QPoint(x, y));
         if (!widget()->rect().contains(p))
             return nullptr;
         const auto cell = display::cellAt(p.x(), p.y());
@@ -221,8 +224,7 @@ public:
     {
         if (!m_board)
             return QRect();
-        const QRect r = display::cellRect(m_cell.col, m_cell.row);
-        return QRect(m_board->mapToGlobal(r.topLeft()), r.size());
+        return frame::onScreen(m_board, display::cellRect(m_cell.col, m_cell.row));
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
@@ -306,10 +308,7 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
     void setText(QAccessible::Text, const QString &) override { }
-    QRect rect() const override
-    {
-        return m_board ? QRect(m_board->mapToGlobal(QPoint(0, 0)), m_board->size()) : QRect();
-    }
+    QRect rect() const override { return m_board ? frame::onScreen(m_board, m_board->rect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 
@@ -337,6 +336,8 @@ class MainWindowAccessible final : public QAccessibleWidget
 {
 public:
     explicit MainWindowAccessible(TMainFrm *window) : QAccessibleWidget(window, QAccessible::Window) { }
+
+    QRect rect() const override { return frame::onScreen(widget()); }
 
     QAccessible::State state() const override
     {
@@ -392,8 +393,9 @@ void installFactory()
 
 QString countOf(int n, const char *one, const char *few, const char *many)
 {
-    const int tens = n % 100;
-    const int units = n % 10;
+    // The form goes by the last two digits, the sign aside: «-21 очко» as «21 очко».
+    const int tens = std::abs(n % 100);
+    const int units = tens % 10;
     const char *word = many;
     if (tens < 11 || tens > 14) {
         if (units == 1)

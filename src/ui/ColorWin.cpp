@@ -4,13 +4,18 @@
 #include "AppIcon.h"
 #include "CellPainter.h"
 #include "ColorNames.h"
+#include "FramePlace.h"
 #include "Look.h"
 #include "Modal.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,17 +27,25 @@ constexpr display::Color Grey = 0x808080;
 constexpr display::Color BtnShadow = 0x80000010; // system colour: the shaded side of a button
 
 // A button with no face of its own: whatever lies beneath shows through, and a thin frame
-// appears only while the pointer is over it or it is held down.
+// appears only while the pointer is over it or it is held down. It takes the keyboard, but
+// shows that it has it only once the player has used the keyboard in its window, as the
+// desktops do: a player who only points sees the window as it always was.
 class FlatButton : public QAbstractButton
 {
 public:
-    FlatButton(QWidget *parent, const QRect &geometry) : QAbstractButton(parent)
+    // Draws the keyboard's mark on the button, in the button's coordinates.
+    using FocusMark = std::function<void(QPainter &)>;
+
+    FlatButton(QWidget *parent, const QRect &geometry, const bool &keysUsed)
+        : QAbstractButton(parent), m_keysUsed(keysUsed)
     {
         setGeometry(geometry);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover); // repaint on entering and leaving, for the frame
     }
+
+    void setFocusMark(FocusMark mark) { m_focusMark = std::move(mark); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -60,8 +73,68 @@ protected:
             const QRect textRect = down ? rect().translated(1, 1) : rect();
             painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
         }
+        if (hasFocus() && m_keysUsed && m_focusMark)
+            m_focusMark(painter);
     }
+
+private:
+    const bool &m_keysUsed;
+    FocusMark m_focusMark;
 };
+
+// The dialog and its buttons as assistive technology reads them: as the toolkit's own would, with
+// their places in device pixels, as the game gives every place, so that a magnifier goes to the
+// button that has the keyboard also on an enlarged desktop.
+class FlatButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FlatButtonAccessible(FlatButton *button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QRect rect() const override { return frame::onScreen(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        // Later, as a click would come: the picker a swatch opens runs a loop of its own.
+        if (action == pressAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+class DialogAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DialogAccessible(QWidget *dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) { }
+    QRect rect() const override { return frame::onScreen(widget()); }
+};
+
+QAccessibleInterface *colourDialogInterface(const QString &, QObject *object)
+{
+    if (auto *dialog = qobject_cast<TColorFrm *>(object))
+        return new DialogAccessible(dialog);
+    if (auto *button = dynamic_cast<FlatButton *>(object))
+        return new FlatButtonAccessible(button);
+    return nullptr;
+}
 
 // A transparent area that its owner paints through a callback.
 class PaintBox : public QWidget
@@ -111,6 +184,17 @@ QString swatchLabel(int tag)
     return tag == 0 ? QStringLiteral("Цвет фона") : QStringLiteral("Цвет кубика № ") + QString::number(tag);
 }
 
+// The colour of the keyboard's mark over a square filled with `fill` and edged with `lit` and
+// `shaded`, chosen by the rule of the board's own mark over a cube: of a few plain colours, the
+// one farthest from everything around it, so that it shows on any colour the player picks.
+QColor markColor(display::Color fill, display::Color lit, display::Color shaded)
+{
+    display::ColorScheme around; // the board's rule reads the mark's surroundings from a scheme
+    around.Colors = {shaded, fill, 0, 0, 0, 0};
+    around.LightColors = {0, lit, 0, 0, 0, 0};
+    return display::toQColor(display::markColor(around, 1));
+}
+
 } // namespace
 
 struct TColorFrm::Controls
@@ -121,25 +205,46 @@ struct TColorFrm::Controls
     std::array<PaintBox *, 6> paintBoxes{}; // by tag
     std::array<FlatButton *, 6> swatchButtons{}; // by tag
     QColorDialog *ColorDlg = nullptr; // made on the first pick
+    bool keysUsed = false; // the player has pressed a key in the dialog: the focus shows
+
+    // The buttons as the keyboard goes through them: the swatches top down, then the defaults,
+    // Ok and cancel, as a player reads them.
+    std::array<FlatButton *, 9> readingOrder() const
+    {
+        return {swatchButtons[0], swatchButtons[1], swatchButtons[2], swatchButtons[3], swatchButtons[4],
+                swatchButtons[5], SpeedButton9,     SpeedButton1,     SpeedButton2};
+    }
 };
 
 TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
     : QDialog(parent, look::ToolWindowFlags), m_scheme(scheme), m_controls(std::make_unique<Controls>())
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(colourDialogInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setWindowTitle(QStringLiteral("Установка цветов"));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
     look::paintBlack(this);
 
-    auto captionButton = [this](const CaptionButton &layout, const QColor &color) {
-        auto *button = new FlatButton(this, QRect(layout.left, layout.top, layout.width, layout.height));
+    Controls &c = *m_controls;
+    auto captionButton = [this, &c](const CaptionButton &layout, const QColor &color) {
+        auto *button
+            = new FlatButton(this, QRect(layout.left, layout.top, layout.width, layout.height), c.keysUsed);
         button->setText(QString::fromUtf8(layout.caption));
         button->setFont(look::sansFont(layout.pixelSize));
         look::setTextColor(button, color);
+        // A dotted frame two pixels inside the button's edge, clear of the pointer's frame; its
+        // sides an odd number of pixels long, so that a dot sits in every corner.
+        const QColor mark = markColor(display::fromQColor(color), display::fromQColor(color), 0x000000);
+        const QRect frame = look::withOddSides(button->rect().adjusted(2, 2, -2, -2));
+        button->setFocusMark(
+            [frame, mark](QPainter &painter) { look::drawDottedFrame(painter, frame, mark); });
         return button;
     };
-    Controls &c = *m_controls;
     c.SpeedButton1 = captionButton(OkLayout, look::Yellow);
     c.SpeedButton2 = captionButton(CancelLayout, look::Yellow);
     c.SpeedButton9 = captionButton(DefaultsLayout, look::Red);
@@ -153,10 +258,24 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
     }
     // Made after the swatches so that they lie on top and take every click on a row.
     for (int tag : SwatchButtonTags) {
-        auto *button = new FlatButton(this, swatchButtonRect(tag));
+        auto *button = new FlatButton(this, swatchButtonRect(tag), c.keysUsed);
         connect(button, &QAbstractButton::clicked, this, [this, tag] { SpeedButton4Click(tag); });
+        // The board's mark, over the swatch: a dotted square two pixels inside its edges.
+        const QRect square = paintBoxRect(tag).translated(-swatchButtonRect(tag).topLeft());
+        const QRect markSquare
+            = QRect(square.topLeft(), QSize(square.height(), square.height())).adjusted(2, 2, -2, -2);
+        button->setFocusMark([this, tag, markSquare](QPainter &painter) {
+            const QColor mark = markColor(EdColors[tag], tag == 0 ? White : EdLights[tag],
+                                          tag == 0 ? Grey : display::clWindowFrame);
+            look::drawDottedFrame(painter, markSquare, mark);
+        });
         c.swatchButtons[tag] = button;
     }
+    const auto order = c.readingOrder();
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (FlatButton *button : order)
+        button->installEventFilter(this);
 
     connect(c.SpeedButton1, &QAbstractButton::clicked, this, &TColorFrm::SpeedButton1Click);
     connect(c.SpeedButton2, &QAbstractButton::clicked, this, &TColorFrm::SpeedButton2Click);
@@ -196,6 +315,11 @@ QWidget *TColorFrm::swatch(int index) const
     return m_controls->paintBoxes.at(index);
 }
 
+QWidget *TColorFrm::readingOrder(int index) const
+{
+    return m_controls->readingOrder().at(size_t(index));
+}
+
 void TColorFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -203,6 +327,47 @@ void TColorFrm::showEvent(QShowEvent *event)
         return;
     look::centreOnScreen(this);
     FormShow();
+    // The keyboard starts on the first swatch, where a screen reader starts reading.
+    m_controls->swatchButtons[0]->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TColorFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    Controls &c = *m_controls;
+    if (!c.keysUsed) {
+        c.keysUsed = true;
+        if (QWidget *focused = focusWidget())
+            focused->update();
+    }
+    const auto *key = static_cast<QKeyEvent *>(event);
+    auto *button = static_cast<FlatButton *>(watched);
+    const auto order = c.readingOrder();
+    const auto at = std::find(order.begin(), order.end(), button);
+    if (at == order.end() || key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        // The arrows go along the same order as Tab, and stop at either end.
+        if (at != order.begin())
+            (*(at - 1))->setFocus(Qt::BacktabFocusReason);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        if (at + 1 != order.end())
+            (*(at + 1))->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Space presses a button by itself; Return does the same here, as on the board.
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TColorFrm::FormShow()

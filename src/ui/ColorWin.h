@@ -35,9 +35,12 @@ public:
     QWidget *defaultsButton() const;
     QWidget *swatchButton(int index) const; // 0 background, 1..5 cube colours
     QWidget *swatch(int index) const;
+    // The buttons in the order the keyboard goes through them, 0..8.
+    QWidget *readingOrder(int index) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();

@@ -142,6 +142,50 @@ QPoint skewInUnits(const QWidget *window, QPoint skew)
     return (QPointF(skew) / (handle ? scaleOf(handle) : 1.0)).toPoint();
 }
 
+namespace {
+
+// The native window of `widget`'s window and the device pixel of the screen where `widget`'s
+// top-left pixel is shown; no native window before the window is first shown.
+const QPlatformWindow *nativeOrigin(const QWidget *widget, QPoint *origin, qreal *scale)
+{
+    const QWidget *top = widget->window();
+    const QWindow *handle = top->windowHandle();
+    const QPlatformWindow *native = handle ? handle->handle() : nullptr;
+    if (!native)
+        return nullptr;
+    *scale = scaleOf(handle);
+    *origin = native->mapToGlobal(inDevicePixels(widget->mapTo(top, QPoint(0, 0)), *scale));
+    return native;
+}
+
+} // namespace
+
+QRect onScreen(const QWidget *widget, const QRect &area)
+{
+    QPoint origin;
+    qreal scale = 1;
+    if (!nativeOrigin(widget, &origin, &scale))
+        return QRect(widget->mapToGlobal(area.topLeft()), area.size());
+    const QPoint topLeft = origin + inDevicePixels(area.topLeft(), scale);
+    const QPoint bottomRight
+        = origin + inDevicePixels(area.topLeft() + QPoint(area.width(), area.height()), scale);
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
+
+QRect onScreen(const QWidget *widget)
+{
+    return widget->isVisible() ? onScreen(widget, widget->rect()) : QRect();
+}
+
+QPoint fromScreen(const QWidget *widget, QPoint point)
+{
+    QPoint origin;
+    qreal scale = 1;
+    if (!nativeOrigin(widget, &origin, &scale))
+        return widget->mapFromGlobal(point);
+    return display::pixelAt(QPointF(point - origin) / scale);
+}
+
 bool positionsKnown()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

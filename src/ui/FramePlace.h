@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -30,6 +31,15 @@ QPoint pointerPixel(const QWidget *widget, QPoint skew = {});
 QPoint screenSkew(const QWidget *window, const QPointF &inWindow, const QPointF &onScreen);
 // A skew in the toolkit's units of `window`.
 QPoint skewInUnits(const QWidget *window, QPoint skew);
+
+// Where `area`, in `widget`'s own units, lies on the screen, in device pixels: on a desktop that
+// enlarges windows s times, the toolkit's global positions are in units of s device pixels,
+// where assistive technology such as a magnifier counts the screen's own pixels.
+QRect onScreen(const QWidget *widget, const QRect &area);
+// The whole of `widget` on the screen, in device pixels; empty while it is hidden.
+QRect onScreen(const QWidget *widget);
+// The pixel of `widget`, in its own units, that device pixel `point` of the screen shows.
+QPoint fromScreen(const QWidget *widget, QPoint point);
 
 // False where the platform neither places windows nor tells where they are, as on Wayland:
 // there a window's position reads as made up values.

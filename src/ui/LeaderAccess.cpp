@@ -3,6 +3,7 @@
 #include "LeaderAccess.h"
 
 #include "BoardAccess.h"
+#include "FramePlace.h"
 #include "RecWin.h"
 
 #include <QAccessible>
@@ -33,10 +34,7 @@ public:
     }
 
 protected:
-    QRect onScreen(const QRect &r) const
-    {
-        return m_window ? QRect(m_window->mapToGlobal(r.topLeft()), r.size()) : QRect();
-    }
+    QRect onScreen(const QRect &r) const { return m_window ? frame::onScreen(m_window, r) : QRect(); }
     QPointer<TRecFrm> m_window;
 };
 
@@ -76,6 +74,11 @@ public:
                 return child(i);
         }
         return nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const int row = m_window ? m_window->keyboardRow() : 0;
+        return row ? child(row - 1) : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -120,6 +123,13 @@ public:
     }
     QRect rect() const override { return m_window ? onScreen(m_window->rowRect(m_row)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = LeaderPart::state();
+        state.focusable = true;
+        state.focused = m_window && m_window->keyboardRow() == m_row;
+        return state;
+    }
 
 private:
     int m_row; // 1..10
@@ -147,6 +157,15 @@ public:
     {
         if (m_list)
             QAccessible::deleteAccessibleInterface(m_list);
+    }
+
+    QRect rect() const override { return frame::onScreen(widget()); }
+    // The keyboard's row while the table has the keyboard, else what the toolkit says.
+    QAccessibleInterface *focusChild() const override
+    {
+        if (static_cast<TRecFrm *>(widget())->keyboardRow())
+            return list()->focusChild();
+        return QAccessibleWidget::focusChild();
     }
 
     int childCount() const override { return 1 + QAccessibleWidget::childCount(); }

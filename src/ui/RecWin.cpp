@@ -5,11 +5,14 @@
 #include "BoardAccess.h"
 #include "Look.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +86,11 @@ void TRecFrm::paintEvent(QPaintEvent *)
     FormPaint();
 }
 
+int TRecFrm::keyboardRow() const
+{
+    return NameEd->isHidden() && isActiveWindow() ? m_row : 0;
+}
+
 void TRecFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -92,6 +100,18 @@ void TRecFrm::showEvent(QShowEvent *event)
     // The player types the name at once, without clicking into the box first.
     if (!NameEd->isHidden())
         NameEd->setFocus(Qt::ActiveWindowFocusReason);
+    // Without it the window holds the keyboard itself, on the first row, and shows that only
+    // once a key moves there.
+    m_row = 1;
+    m_keysUsed = false;
+}
+
+void TRecFrm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The table takes the focus as the window comes up, so that a screen reader reads a row.
+    if (event->type() == QEvent::ActivationChange && keyboardRow())
+        tellKeyboardRow();
 }
 
 void TRecFrm::keyPressEvent(QKeyEvent *event)
@@ -101,6 +121,8 @@ void TRecFrm::keyPressEvent(QKeyEvent *event)
         FormClick();
         return;
     }
+    if (keyboardRow() && !(event->modifiers() & ~Qt::KeypadModifier) && tableKeyDown(event->key()))
+        return;
     QDialog::keyPressEvent(event);
 }
 
@@ -140,11 +162,67 @@ void TRecFrm::FormPaint()
         painter.drawText(NameLeft, baseline, record.name());
         painter.drawText(PointsLeft, baseline, QString::number(record.Points));
     }
+    // The keyboard's row: a dotted frame around it, in white, which stands apart from the black
+    // ground and the yellow text alike.
+    if (m_keysUsed && NameEd->isHidden()) {
+        const QRect row = rowRect(m_row);
+        look::drawDottedFrame(painter, look::withOddSides(row.adjusted(-3, -2, 3, 2)), Qt::white);
+    }
 }
 
 void TRecFrm::FormClick()
 {
     accept();
+}
+
+bool TRecFrm::tableKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        moveToRow(std::max(1, m_row - 1));
+        return true;
+    case Qt::Key_Down:
+        moveToRow(std::min(store::RecordCount, m_row + 1));
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+        moveToRow(1);
+        return true;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+        moveToRow(store::RecordCount);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        FormClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TRecFrm::moveToRow(int row)
+{
+    const bool moved = row != m_row;
+    if (moved || !m_keysUsed)
+        update();
+    m_keysUsed = true;
+    m_row = row;
+    if (moved)
+        tellKeyboardRow();
+}
+
+void TRecFrm::tellKeyboardRow()
+{
+    // Nothing is made while no assistive technology listens. The window's interface gives the
+    // keyboard's row as its focused child.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleInterface *row = window ? window->focusChild() : nullptr) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 bool TRecFrm::NameEdKeyDown(int key)

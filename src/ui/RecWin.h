@@ -26,10 +26,14 @@ public:
     const store::RecordTable &records() const { return m_records; }
     // Where row `row` (1..10) is painted, in the window's coordinates.
     QRect rowRect(int row) const;
+    // The row the keyboard stands on (1..10) while the table has the keyboard: the window is
+    // active and shows no name box. 0 otherwise.
+    int keyboardRow() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -39,8 +43,15 @@ private:
     void FormPaint();
     void FormClick();
     bool NameEdKeyDown(int key); // true when it took the key
+    // The table's keys, while it has the keyboard; true when it took the key.
+    bool tableKeyDown(int key);
+    void moveToRow(int row);
+    // Tells assistive technology that the keyboard's row has the focus.
+    void tellKeyboardRow();
 
     const store::RecordTable &m_records;
     QFont m_textFont; // what FormPaint writes with, set once by FormCreate
     QColor m_textColor;
+    int m_row = 1; // where the keyboard stands in the table, 1..10
+    bool m_keysUsed = false; // a key has moved in the table since it was shown: the mark shows
 };

@@ -14,10 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 using namespace e2e;
+
+void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
 
 namespace {
 
@@ -37,6 +45,10 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         QString why;
         ASSERT_TRUE(m_screen.start(&why)) << why.toStdString();
+        // A desktop at 200 % tells its programs so before they start.
+        if (m_dpi) {
+            ASSERT_TRUE(Desktop(m_screen).setDesktopDpi(m_dpi)) << "xrdb cannot set Xft.dpi";
+        }
         ASSERT_TRUE(m_bus.start(m_folder.filePath(QStringLiteral("session")), &why)) << why.toStdString();
 
         // The accessibility bus's socket goes in the runtime folder, which must be ours alone.
@@ -90,6 +102,20 @@ protected:
 
     bool key(const QString &name) const { return Desktop(m_env).key(name); }
 
+    // Whether the game's dialogs have all gone from the X display within a few seconds, leaving
+    // its main window alone.
+    bool dialogsGone() const
+    {
+        return waitUntil([&] { return Desktop(m_env).visibleWindows(m_game.pid()).size() == 1; }, 10s);
+    }
+
+    // The game's main window on the X display.
+    std::optional<WindowId> gameWindow() const
+    {
+        return Desktop(m_env).findWindow(m_game.pid(), QStringLiteral("Гримзы 30x20 (Очки:0)"),
+                                         StartDeadline);
+    }
+
     std::string report() const
     {
         return ("game: " + m_game.state() + "\n" + QString::fromUtf8(m_game.output())
@@ -100,6 +126,7 @@ protected:
 
     QProcessEnvironment m_env;
     QTemporaryDir m_folder;
+    int m_dpi = 0; // the desktop's Xft.dpi, or 0 for none
 
 private:
     Outcome busCall(const QStringList &call) const
@@ -150,76 +177,119 @@ TEST_F(AccessibleGame, AClientFollowsAWholeGameWithKeysAlone)
     EXPECT_EQ(readFile(records).left(5), QByteArray("\x04Orca"));
 }
 
-// Orca itself, with no speech server and its speech logged: the first arrow speaks the table and
-// the cell under the frame, each arrow the next cell's colour and group with its column and row,
-// Return on a group what the move earned and the new score, and the pointer taking the frame
-// away the window again.
-TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
+// Debian's screen reader Orca on the game's accessibility bus, with no speech server and its
+// speech logged, phrase by phrase.
+class Orca
 {
-    const QString home = m_folder.filePath(QStringLiteral("home"));
-    ASSERT_TRUE(QDir().mkpath(home));
-    const QString log = m_folder.filePath(QStringLiteral("orca.log"));
-    QProcessEnvironment env = m_env;
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    // Orca's speech stays on, since Orca 48 says what it is told to announce only then, but it
-    // gets no speech server to say it with: the one it would start in our own runtime folder
-    // refuses to start. Each phrase still goes to the log.
-    env.insert(QStringLiteral("SPEECHD_CMD"), QStringLiteral("/bin/false"));
-    env.insert(QStringLiteral("SPEECHD_ADDRESS"),
-               QStringLiteral("unix_socket:") + m_folder.filePath(QStringLiteral("speechd.sock")));
-    // Orca refuses to start beside another of the same user, and must not replace a player's own.
-    const Outcome others = runTool(
-        QStringLiteral("pgrep"),
-        {QStringLiteral("-u"), QString::number(::getuid()), QStringLiteral("-x"), QStringLiteral("orca")},
-        m_env);
-    if (others.ok())
-        GTEST_SKIP() << "another Orca of this user runs: " << others.out.toStdString();
-    Child orca;
-    ASSERT_TRUE(orca.start(
-        QStringLiteral("/usr/bin/python3"),
-        {g_orcaRunner, QStringLiteral("-d"), QStringLiteral("braille"), QStringLiteral("--debug-file"), log},
-        env, home, m_folder.filePath(QStringLiteral("orca.out"))))
-        << "orca cannot be started; is it installed?";
+public:
+    Orca(const QProcessEnvironment &gameEnv, const QString &folder)
+        : m_env(gameEnv), m_folder(folder), m_log(QDir(folder).filePath(QStringLiteral("orca.log")))
+    { }
+
+    // Starts Orca and waits until it has said the game's window and finished starting. Skips the
+    // test where another Orca of this user runs: Orca refuses to start beside it, and must not
+    // replace a player's own.
+    void start(const std::function<std::string()> &report)
+    {
+        const QString home = QDir(m_folder).filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        QProcessEnvironment env = m_env;
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        // Orca's speech stays on, since Orca 48 says what it is told to announce only then, but
+        // it gets no speech server to say it with: the one it would start in our own runtime
+        // folder refuses to start. Each phrase still goes to the log.
+        env.insert(QStringLiteral("SPEECHD_CMD"), QStringLiteral("/bin/false"));
+        env.insert(QStringLiteral("SPEECHD_ADDRESS"),
+                   QStringLiteral("unix_socket:") + QDir(m_folder).filePath(QStringLiteral("speechd.sock")));
+        const Outcome others = runTool(
+            QStringLiteral("pgrep"),
+            {QStringLiteral("-u"), QString::number(::getuid()), QStringLiteral("-x"), QStringLiteral("orca")},
+            m_env);
+        if (others.ok())
+            GTEST_SKIP() << "another Orca of this user runs: " << others.out.toStdString();
+        m_report = report;
+        ASSERT_TRUE(m_orca.start(QStringLiteral("/usr/bin/python3"),
+                                 {g_orcaRunner, QStringLiteral("-d"), QStringLiteral("braille"),
+                                  QStringLiteral("--debug-file"), m_log},
+                                 env, home, QDir(m_folder).filePath(QStringLiteral("orca.out"))))
+            << "orca cannot be started; is it installed?";
+        ASSERT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:0) frame"), StartDeadline)) << this->report();
+        // Orca speaks before it has finished starting: until its main loop runs it still sets up
+        // its scripts and listeners, and a key pressed meanwhile may go unheard (seen with Orca 48).
+        const auto started = [&] {
+            const QByteArray text = readFile(m_log);
+            return text.contains("ORCA: Starting ATSPI registry.") // Orca 43
+                || text.contains("ORCA: Starting Atspi main event loop"); // Orca 48
+        };
+        ASSERT_TRUE(waitUntil(started, StartDeadline, 50ms)) << "Orca never started its main loop\n"
+                                                             << this->report();
+    }
+
+    void stop() { m_orca.stop(); }
 
     // Orca's phrases, in the order it says them.
-    int heard = 0;
-    const auto spoken = [&] {
+    QStringList spoken() const
+    {
         QStringList phrases;
         // SPEECH OUTPUT: 'Гримзы 30x20 (Очки:0) frame.'{'established': False}
         static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*?)'\\s*(\\{.*)?$"));
-        for (const QByteArray &text : readFile(log).split('\n')) {
+        for (const QByteArray &text : readFile(m_log).split('\n')) {
             const auto match = line.match(QString::fromUtf8(text));
             // Orca 43 ends a phrase with a full stop, Orca 48 does not.
             if (match.hasMatch())
                 phrases << match.captured(1).chopped(match.captured(1).endsWith(QLatin1Char('.')) ? 1 : 0);
         }
         return phrases;
-    };
-    // Waits for `phrase` among what Orca says from now on; prints what it said meanwhile.
-    const auto hears = [&](const QString &phrase, Duration deadline) {
-        const bool said = waitUntil([&] { return spoken().mid(heard).contains(phrase); }, deadline, 50ms);
-        const QStringList all = spoken();
-        for (int i = heard; i < all.size(); ++i)
-            std::cout << "  Orca: " << all[i].toStdString() << '\n';
-        heard = all.size();
-        return said;
-    };
-    const auto orcaReport = [&] {
-        return "Orca: " + orca.state().toStdString() + "\n" + orca.output().toStdString() + report();
-    };
+    }
 
-    ASSERT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:0) frame"), StartDeadline)) << orcaReport();
-    // Orca speaks before it has finished starting: until its main loop runs it still sets up its
-    // scripts and listeners, and a key pressed meanwhile may go unheard (seen with Orca 48).
-    const auto started = [&] {
-        const QByteArray text = readFile(log);
-        return text.contains("ORCA: Starting ATSPI registry.") // Orca 43
-            || text.contains("ORCA: Starting Atspi main event loop"); // Orca 48
-    };
-    ASSERT_TRUE(waitUntil(started, StartDeadline, 50ms)) << "Orca never started its main loop\n"
-                                                         << orcaReport();
+    // Waits for a phrase that `test` accepts among what Orca says from now on; prints what it said
+    // meanwhile.
+    bool hears(const std::function<bool(const QString &)> &test, Duration deadline)
+    {
+        const bool said = waitUntil(
+            [&] {
+                const QStringList all = spoken();
+                return std::any_of(all.begin() + std::min<qsizetype>(m_heard, all.size()), all.end(), test);
+            },
+            deadline, 50ms);
+        const QStringList all = spoken();
+        for (qsizetype i = m_heard; i < all.size(); ++i)
+            std::cout << "  Orca: " << all[i].toStdString() << '\n';
+        m_heard = all.size();
+        return said;
+    }
+    bool hears(const QString &phrase, Duration deadline)
+    {
+        return hears([&](const QString &said) { return said == phrase; }, deadline);
+    }
+
+    std::string report() const
+    {
+        return "Orca: " + m_orca.state().toStdString() + "\n" + m_orca.output().toStdString()
+            + (m_report ? m_report() : std::string());
+    }
+
+private:
+    QProcessEnvironment m_env;
+    QString m_folder;
+    QString m_log;
+    Child m_orca;
+    qsizetype m_heard = 0;
+    std::function<std::string()> m_report;
+};
+
+// Orca itself, with no speech server and its speech logged: the first arrow speaks the table and
+// the cell under the frame, each arrow the next cell's colour and group with its column and row,
+// Return on a group what the move earned and the new score, and the pointer taking the frame
+// away the window again.
+TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
+{
+    Orca orca(m_env, m_folder.path());
+    ASSERT_NO_FATAL_FAILURE(orca.start([&] { return report(); }));
+    if (IsSkipped())
+        return;
 
     const Outcome found = client({QStringLiteral("group-column")}, StartDeadline);
     ASSERT_TRUE(found.ok()) << found.out.toStdString() << found.err.toStdString() << report();
@@ -230,14 +300,15 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
 
     std::cout << "Up, the frame placed at the bottom left:\n";
     ASSERT_TRUE(key(QStringLiteral("Up")));
-    ASSERT_TRUE(hears(QStringLiteral("столбец 1, строка 20"), SpeechDeadline)) << orcaReport();
+    ASSERT_TRUE(orca.hears(QStringLiteral("столбец 1, строка 20"), SpeechDeadline)) << orca.report();
     for (int c = 2; c <= column; ++c) {
         std::cout << "Right:\n";
         ASSERT_TRUE(key(QStringLiteral("Right")));
-        ASSERT_TRUE(hears(QStringLiteral("столбец %1, строка 20").arg(c), SpeechDeadline)) << orcaReport();
+        ASSERT_TRUE(orca.hears(QStringLiteral("столбец %1, строка 20").arg(c), SpeechDeadline))
+            << orca.report();
     }
     // The cell's own name came just before its place.
-    const QStringList said = spoken();
+    const QStringList said = orca.spoken();
     ASSERT_GE(said.size(), 2);
     EXPECT_EQ(said[said.size() - 2].toStdString(), name.toStdString());
 
@@ -245,24 +316,120 @@ TEST_F(AccessibleGame, OrcaSpeaksTheCellsAndTheMove)
     ASSERT_TRUE(key(QStringLiteral("Return")));
     const int points = name.section(QStringLiteral(", "), 2, 2).section(QLatin1Char(' '), 0, 0).toInt();
     ASSERT_GT(points, 0) << name.toStdString();
-    const bool told = waitUntil(
-        [&] {
-            return spoken().mid(heard).indexOf(QRegularExpression(
-                       QStringLiteral(".*Ход принёс %1 очк\\S*, счёт %1\\. Под рамкой теперь: .+")
-                           .arg(points)))
-                >= 0;
-        },
-        SpeechDeadline, 50ms);
-    hears(QString(), 0ms);
-    EXPECT_TRUE(told) << "Orca did not tell the move of " << points << " points\n" << orcaReport();
+    const QRegularExpression move(
+        QStringLiteral(".*Ход принёс %1 очк\\S*, счёт %1\\. Под рамкой теперь: .+").arg(points));
+    EXPECT_TRUE(
+        orca.hears([&](const QString &phrase) { return move.match(phrase).hasMatch(); }, SpeechDeadline))
+        << "Orca did not tell the move of " << points << " points\n"
+        << orca.report();
 
     // The pointer onto the board takes the frame away, and the focus goes back to the window,
     // which opens at (240, 110) with no position stored.
     std::cout << "the pointer onto the board:\n";
     ASSERT_TRUE(Desktop(m_env).movePointer(QPoint(240 + 300, 110 + 250)));
-    EXPECT_TRUE(hears(QStringLiteral("Гримзы 30x20 (Очки:%1) frame").arg(points), SpeechDeadline))
-        << orcaReport();
+    EXPECT_TRUE(orca.hears(QStringLiteral("Гримзы 30x20 (Очки:%1) frame").arg(points), SpeechDeadline))
+        << orca.report();
     orca.stop();
+}
+
+// Orca in the windows a player opens from the menu: the leader window, whose table has the
+// keyboard, speaks its first row as it opens and each row an arrow goes to, and Esc closes it;
+// the About box gives its text as it opens, and Space closes it.
+TEST_F(AccessibleGame, OrcaReadsTheLeaderTableAndTheAboutBox)
+{
+    Orca orca(m_env, m_folder.path());
+    ASSERT_NO_FATAL_FAILURE(orca.start([&] { return report(); }));
+    if (IsSkipped())
+        return;
+    const auto choose = [&](const char *menu, const char *item) {
+        const Outcome chosen = client(
+            {QStringLiteral("choose"), QString::fromUtf8(menu), QString::fromUtf8(item)}, StartDeadline);
+        return chosen.ok() ? std::string() : chosen.out.toStdString() + chosen.err.toStdString();
+    };
+    std::cout << "the leader table, from the menu:\n";
+    std::string failed = choose("Игра", "Таблица лидеров...");
+    ASSERT_EQ(failed, "") << report();
+    ASSERT_TRUE(orca.hears(QStringLiteral("1 место: пусто, 0 очков"), SpeechDeadline)) << orca.report();
+    for (const auto &[keyName, row] : {std::pair{"Down", 2}, std::pair{"Down", 3}, std::pair{"End", 10}}) {
+        std::cout << keyName << ":\n";
+        ASSERT_TRUE(key(QString::fromLatin1(keyName)));
+        ASSERT_TRUE(orca.hears(QStringLiteral("%1 место: пусто, 0 очков").arg(row), SpeechDeadline))
+            << orca.report();
+    }
+    std::cout << "Esc:\n";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(dialogsGone()) << "Esc did not close the leader window\n" << report();
+
+    std::cout << "the About box, from the menu:\n";
+    failed = choose("?", "О программе...");
+    ASSERT_EQ(failed, "") << report();
+    const auto aboutText = [](const QString &phrase) {
+        return phrase.contains(QStringLiteral("Игра \"Гримзы\""))
+            && phrase.contains(QStringLiteral("Игра-головоломка"))
+            && phrase.contains(QStringLiteral("Версия 1.0"));
+    };
+    ASSERT_TRUE(orca.hears(aboutText, SpeechDeadline)) << orca.report();
+    std::cout << "Space:\n";
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    EXPECT_TRUE(dialogsGone()) << "Space did not close the About box\n" << report();
+    orca.stop();
+}
+
+// Debian's pyatspi opens the leader window and the colour dialog from the menu and goes through
+// both with keys: the leader window's rows take the focus one by one as the arrows go, the colour
+// dialog's buttons as Tab, Shift+Tab and the arrows go, each named, saying it is focused, and
+// placed inside its dialog; Return and Esc close them.
+TEST_F(AccessibleGame, AClientFollowsTheFocusThroughTheDialogs)
+{
+    const Outcome went = client({QStringLiteral("dialogs")}, 300s);
+    std::cout << went.out.toStdString();
+    ASSERT_TRUE(went.ok()) << (went.finished ? "" : "the client ran out of time\n") << went.out.toStdString()
+                           << went.err.toStdString() << report();
+}
+
+// Where the bus says the keyboard's frame is, against where the X server shows the game: the
+// cell at the bottom left, in the screen's own pixels, so that a magnifier following the focus
+// shows that cube. `scale`: device pixels to one of the game's.
+void framePlacedWhereTheScreenShowsIt(const QProcessEnvironment &env, const std::function<Outcome()> &ask,
+                                      const std::optional<WindowId> &window, int scale)
+{
+    ASSERT_TRUE(window) << "no game window on the X display";
+    const QRect client = Desktop(env).geometry(*window);
+    ASSERT_EQ(client.size(), QSize(600 * scale, client.height()))
+        << "the game is not enlarged " << scale << " times";
+    const Outcome told = ask();
+    ASSERT_TRUE(told.ok()) << told.out.toStdString() << told.err.toStdString();
+    const QStringList lines = QString::fromUtf8(told.out).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << told.out.toStdString();
+    const auto rect = [](const QString &line) {
+        const QStringList n = line.split(QLatin1Char(' '));
+        return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+    };
+    EXPECT_EQ(lines[2].toStdString(), "1 20");
+    const int side = 20 * scale;
+    EXPECT_EQ(rect(lines[0]), QRect(client.left(), client.bottom() + 1 - side, side, side))
+        << "the cell is at " << lines[0].toStdString() << " on the bus; the window at " << client.x() << ","
+        << client.y() << " " << client.width() << "x" << client.height() << " on the screen";
+    EXPECT_EQ(rect(lines[1]), client) << "the window is at " << lines[1].toStdString() << " on the bus";
+}
+
+TEST_F(AccessibleGame, AClientFindsTheFrameWhereTheScreenShowsIt)
+{
+    framePlacedWhereTheScreenShowsIt(
+        m_env, [&] { return client({QStringLiteral("frame-place")}, StartDeadline); }, gameWindow(), 1);
+}
+
+// The same on a desktop at 200 %, where the toolkit's own units are two device pixels.
+class AccessibleGameOnAnEnlargedDesktop : public AccessibleGame
+{
+protected:
+    AccessibleGameOnAnEnlargedDesktop() { m_dpi = 192; }
+};
+
+TEST_F(AccessibleGameOnAnEnlargedDesktop, AClientFindsTheFrameWhereTheScreenShowsIt)
+{
+    framePlacedWhereTheScreenShowsIt(
+        m_env, [&] { return client({QStringLiteral("frame-place")}, StartDeadline); }, gameWindow(), 2);
 }
 
 } // namespace

@@ -6,6 +6,13 @@
 #                                  the rules, then reads the leader table and types NAME
 #   a11y_client.py group-column    prints a column of the bottom row, not the first, whose cell
 #                                  is in a group, and the cell's name
+#   a11y_client.py dialogs         opens the leader window and the colour dialog from the menu and
+#                                  goes through them with keys, checking every focus
+#   a11y_client.py choose MENU ITEM
+#                                  clicks the menu title MENU, then its item ITEM, where the bus
+#                                  says they are
+#   a11y_client.py frame-place     puts the keyboard's frame on the board with an arrow and prints
+#                                  where the cell it focuses and the window are on the screen
 #
 # Keys go through xdotool to the focused window, as a keyboard's would. Every wait has a deadline;
 # a failure says what was expected and what came, and the exit status is 1.
@@ -179,6 +186,43 @@ def read_board(table):
     return board
 
 
+def click(obj):
+    """A click of the pointer, through the X server, in the middle of where the bus says obj is."""
+    box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                    "click", "1"], check=True, timeout=WAIT)
+
+
+def poll(what, test, deadline=WAIT):
+    """Asks the bus again and again until test() gives something; returns it."""
+    end = time.monotonic() + deadline
+    while True:
+        try:
+            found = test()
+        except GLib.Error:
+            found = None  # an object gone meanwhile
+        if found:
+            return found
+        if time.monotonic() > end:
+            raise Failure("no %s within %.0f s" % (what, deadline))
+        time.sleep(0.05)
+
+
+def choose(window, menu, item):
+    """Opens a menu of the game's menu bar by its title and clicks one of its items."""
+    bar = find(window, lambda o: o.getRoleName() == "menu bar")
+    if bar is None:
+        raise Failure("no menu bar in the game's window")
+    title = find(bar, lambda o: o.getRoleName() == "menu item" and o.name == menu)
+    if title is None:
+        raise Failure("no menu %r in the menu bar" % menu)
+    click(title)
+    entry = poll("menu %r open" % menu, lambda: find(
+        title, lambda o: o.getRoleName() == "menu item" and o.name == item
+        and o.getState().contains(pyatspi.STATE_SHOWING)))
+    click(entry)
+
+
 def cell_place(table, cell):
     index = cell.getIndexInParent()
     grid = table.queryTable()
@@ -286,6 +330,81 @@ def play(player):
     print("name typed: " + player)
 
 
+def dialogs():
+    app, window = find_game()
+    client = Client()
+    pyatspi.Registry.registerEventListener(client.events.append, "window:activate")
+
+    # By the role itself: its name changes between releases ("push button", then "button").
+    def arrive(role, name, where):
+        event = client.wait_for("focus on a %s %r" % (pyatspi.Atspi.role_get_name(role), name),
+                                lambda e: focused(e) and e.source.getRole() == role)
+        source = event.source
+        if source.name != name:
+            raise Failure("the focus went to %s %r, not %r" % (source.getRoleName(), source.name, name))
+        if not source.getState().contains(pyatspi.STATE_FOCUSED):
+            raise Failure("the focused %r does not say it is focused" % name)
+        dialog = source
+        while dialog is not None and dialog.getRoleName() != "dialog":
+            dialog = dialog.parent
+        if dialog is None or dialog.name != where:
+            raise Failure("%r is not in the dialog %r" % (name, where))
+        # Where a magnifier would go: inside the dialog.
+        inner = source.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        outer = dialog.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if not (outer.x <= inner.x and inner.x + inner.width <= outer.x + outer.width
+                and outer.y <= inner.y and inner.y + inner.height <= outer.y + outer.height):
+            raise Failure("%r at %s lies outside its dialog at %s" % (
+                name, (inner.x, inner.y, inner.width, inner.height),
+                (outer.x, outer.y, outer.width, outer.height)))
+        print("  %s: %s" % (source.getRoleName(), name))
+
+    def back_to_the_game():
+        client.wait_for("the game's window active again",
+                        lambda e: e.type == "window:activate" and e.source.name == window.name)
+
+    # The leader window from the menu: the table has the keyboard, on the first row.
+    print("leader table:")
+    choose(window, "Игра", "Таблица лидеров...")
+    leaders = "Таблица лидеров"
+    arrive(pyatspi.ROLE_LIST_ITEM, "1 место: пусто, 0 очков", leaders)
+    for key_name, row in (("Down", 2), ("Down", 3), ("Up", 2), ("End", 10), ("Home", 1)):
+        key(key_name)
+        arrive(pyatspi.ROLE_LIST_ITEM, "%d место: пусто, 0 очков" % row, leaders)
+    key("Return")
+    back_to_the_game()
+
+    # The colour dialog from the menu: the first swatch has the keyboard.
+    print("colour dialog:")
+    choose(window, "Настройка", "Цвет кубиков и фона...")
+    colours = "Установка цветов"
+    arrive(pyatspi.ROLE_PUSH_BUTTON, "Цвет фона: чёрный", colours)
+    for key_name, name in (("Tab", "Цвет кубика № 1: зелёный"), ("Down", "Цвет кубика № 2: фиолетовый"),
+                           ("Down", "Цвет кубика № 3: красный"), ("Tab", "Цвет кубика № 4: бирюзовый"),
+                           ("Tab", "Цвет кубика № 5: синий"), ("Tab", "Цвета по умолчанию"), ("Tab", "Ok"),
+                           ("Tab", "Отмена"), ("shift+Tab", "Ok"), ("Right", "Отмена"),
+                           ("Tab", "Цвет фона: чёрный"), ("Up", None), ("shift+Tab", "Отмена")):
+        key(key_name)
+        if name is not None:
+            arrive(pyatspi.ROLE_PUSH_BUTTON, name, colours)
+    key("Escape")
+    back_to_the_game()
+
+
+def frame_place():
+    app, window = find_game()
+    table = board_of(window)
+    client = Client()
+    key("Up")
+    event = client.wait_for("focus on a cell",
+                            lambda e: focused(e) and e.source.getRoleName() == "table cell")
+    col, row = cell_place(table, event.source)
+    for obj in (event.source, window):
+        box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print("%d %d %d %d" % (box.x, box.y, box.width, box.height))
+    print("%d %d" % (col + 1, row + 1))
+
+
 def group_column():
     app, window = find_game()
     grid = board_of(window).queryTable()
@@ -309,8 +428,15 @@ def main():
             play(sys.argv[2])
         elif sys.argv[1:] == ["group-column"]:
             group_column()
+        elif sys.argv[1:] == ["dialogs"]:
+            dialogs()
+        elif sys.argv[1:2] == ["choose"] and len(sys.argv) == 4:
+            choose(find_game()[1], sys.argv[2], sys.argv[3])
+        elif sys.argv[1:] == ["frame-place"]:
+            frame_place()
         else:
-            print(__doc__ if __doc__ else "usage: a11y_client.py play NAME | group-column")
+            print(__doc__ if __doc__ else "usage: a11y_client.py play NAME | group-column | dialogs | "
+                  "choose MENU ITEM | frame-place")
             return 2
     except Failure as failure:
         print("FAILED: %s" % failure, flush=True)

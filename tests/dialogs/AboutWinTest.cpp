@@ -21,6 +21,8 @@ private slots:
     void clickCloses_data();
     void clickCloses();
     void otherButtonsDoNotClose();
+    void keysClose_data();
+    void keysClose();
     void readByAScreenReader();
 };
 
@@ -168,6 +170,37 @@ void AboutWinTest::otherButtonsDoNotClose()
     QTest::mouseClick(box.windowHandle(), Qt::RightButton, {}, QPoint(20, 65));
     QTest::mouseClick(box.windowHandle(), Qt::RightButton, {}, box.Label1->geometry().center());
     QVERIFY(box.isVisible());
+    box.close();
+}
+
+void AboutWinTest::keysClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("an arrow") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers() << false;
+}
+
+// Keys reach the box through its window, as the keyboard's do; those that close it end it as a
+// click does.
+void AboutWinTest::keysClose()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, closes);
+    TAboutFrm box;
+    box.open();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTest::keyClick(box.windowHandle(), Qt::Key(key), modifiers);
+    QCOMPARE(box.isVisible(), !closes);
+    if (closes)
+        QCOMPARE(box.result(), int(QDialog::Rejected));
     box.close();
 }
 

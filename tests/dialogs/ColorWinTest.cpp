@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -48,6 +50,13 @@ private slots:
     void defaultPickerIsQtsColourDialog_data();
     void defaultPickerIsQtsColourDialog();
     void swatchesNamedByRoleAndColour();
+    void buttonsReadAndPressedByAScreenReader();
+    void keysGoThroughTheButtonsInReadingOrder_data();
+    void keysGoThroughTheButtonsInReadingOrder();
+    void focusShowsOnceAKeyIsPressed_data();
+    void focusShowsOnceAKeyIsPressed();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
 };
 
 namespace {
@@ -92,6 +101,20 @@ void openAndWait(TColorFrm &dialog)
 {
     dialog.open();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+}
+
+// Opens the dialog and waits until it has the keyboard, which starts on the first swatch.
+void openForKeys(TColorFrm &dialog)
+{
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(dialog.focusWidget(), dialog.swatchButton(0));
+}
+
+// A key as the keyboard gives it: to the window, which hands it to the widget with the focus.
+void press(TColorFrm &dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(dialog.windowHandle(), key, modifiers);
 }
 
 // Clicks through the window, so the click lands on whatever lies on top at that point.
@@ -560,6 +583,245 @@ void ColorWinTest::swatchesNamedByRoleAndColour()
     clickOn(dialog, dialog.swatchButton(3));
     QCOMPARE(nameOf(3), QStringLiteral("Цвет кубика № 3: оранжевый"));
     dialog.reject();
+}
+
+/// The caption buttons are named by their captions; a screen reader's press runs a swatch's
+/// picker or closes the dialog as a click does.
+void ColorWinTest::buttonsReadAndPressedByAScreenReader()
+{
+    ColorScheme scheme = customScheme();
+    ScriptedPicker script;
+    TColorFrm dialog(scheme);
+    dialog.setColorPicker(script.picker());
+    openForKeys(dialog);
+    const auto button = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); };
+    const std::pair<QWidget *, QString> captions[]
+        = {{dialog.okButton(), QStringLiteral("Ok")},
+           {dialog.cancelButton(), QStringLiteral("Отмена")},
+           {dialog.defaultsButton(), QStringLiteral("Цвета по умолчанию")}};
+    for (const auto &[widget, caption] : captions) {
+        QCOMPARE(button(widget)->role(), QAccessible::Button);
+        QCOMPARE(button(widget)->text(QAccessible::Name), caption);
+        QVERIFY(button(widget)->state().focusable);
+        QVERIFY(button(widget)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+    QVERIFY(button(dialog.swatchButton(0))->state().focused);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
+
+    button(dialog.swatchButton(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(script.presets.size(), 1);
+    QCOMPARE(script.presets.front(), display::toQColor(display::resolveColor(scheme.Colors[2])));
+    button(dialog.cancelButton())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+struct KeyPress
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+using Keys = QList<KeyPress>;
+Q_DECLARE_METATYPE(KeyPress)
+
+void ColorWinTest::keysGoThroughTheButtonsInReadingOrder_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<int>("focused"); // in reading order: swatches 0..5, defaults, Ok, cancel
+    const KeyPress tab{Qt::Key_Tab, {}};
+    const KeyPress backtab{Qt::Key_Tab, Qt::ShiftModifier};
+    const KeyPress up{Qt::Key_Up, {}};
+    const KeyPress down{Qt::Key_Down, {}};
+    QTest::newRow("opened") << Keys{} << 0;
+    QTest::newRow("Tab") << Keys{tab} << 1;
+    QTest::newRow("Tab to the defaults") << Keys(6, tab) << 6;
+    QTest::newRow("Tab to Ok") << Keys(7, tab) << 7;
+    QTest::newRow("Tab to Отмена") << Keys(8, tab) << 8;
+    QTest::newRow("Tab past Отмена starts over") << Keys(9, tab) << 0;
+    QTest::newRow("Shift+Tab goes back to Отмена") << Keys{backtab} << 8;
+    QTest::newRow("Shift+Tab twice") << Keys{backtab, backtab} << 7;
+    QTest::newRow("Down to the third cube row") << Keys(4, down) << 4;
+    QTest::newRow("Down, Down, Up") << Keys{down, down, up} << 1;
+    QTest::newRow("Right and Left as Down and Up")
+        << Keys{{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Left, {}}} << 1;
+    QTest::newRow("Up stops at the first swatch") << Keys{down, up, up} << 0;
+    QTest::newRow("Down stops at Отмена") << Keys(12, down) << 8;
+    QTest::newRow("Tab then arrows") << Keys{tab, tab, down, down, down} << 5;
+}
+
+// Tab and Shift+Tab go through the six swatches top down, the defaults, Ok and Отмена, round and
+// round; the arrows go the same way and stop at either end.
+void ColorWinTest::keysGoThroughTheButtonsInReadingOrder()
+{
+    QFETCH(Keys, keys);
+    QFETCH(int, focused);
+    ColorScheme scheme = defaultScheme();
+    TColorFrm dialog(scheme);
+    dialog.setColorPicker(ScriptedPicker().picker());
+    const QList<QWidget *> order{dialog.swatchButton(0),  dialog.swatchButton(1), dialog.swatchButton(2),
+                                 dialog.swatchButton(3),  dialog.swatchButton(4), dialog.swatchButton(5),
+                                 dialog.defaultsButton(), dialog.okButton(),      dialog.cancelButton()};
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(dialog.readingOrder(i), order[i]);
+    openForKeys(dialog);
+    for (const KeyPress &key : keys)
+        press(dialog, key.key, key.modifiers);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.focusWidget(), order[focused]);
+    QCOMPARE(QApplication::focusWidget(), order[focused]);
+    QAccessibleInterface *focus = QAccessible::queryAccessibleInterface(order[focused]);
+    QVERIFY(focus->state().focused);
+    dialog.close();
+}
+
+void ColorWinTest::focusShowsOnceAKeyIsPressed_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<Color>("color");
+    QTest::newRow("background black") << 0 << Color(0x000000);
+    QTest::newRow("background white") << 0 << Color(0xFFFFFF);
+    QTest::newRow("background mid grey") << 0 << Color(0x808080);
+    QTest::newRow("cube white") << 1 << Color(0xFFFFFF);
+    QTest::newRow("cube black") << 2 << Color(0x000000);
+    QTest::newRow("cube yellow") << 3 << Color(0x00FFFF);
+    QTest::newRow("cube cyan") << 4 << Color(0xFFFF00);
+    QTest::newRow("cube mid grey") << 5 << Color(0x7F7F7F);
+    QTest::newRow("cube near white") << 1 << Color(0xF0F0F0);
+    QTest::newRow("cube dark red") << 2 << Color(0x000080);
+    QTest::newRow("cube in a system colour") << 3 << Color(0x80000010);
+}
+
+// Focused by the keyboard, a swatch wears the board's mark: a dotted square two pixels inside
+// the swatch's edges, every other pixel, in a colour far from the swatch's fill and edges in at
+// least one channel by half the range, whatever the player picked; everything else in the row
+// stays as it was. Before any key, the focus that the first swatch holds shows nothing.
+void ColorWinTest::focusShowsOnceAKeyIsPressed()
+{
+    QFETCH(int, tag);
+    QFETCH(Color, color);
+    ColorScheme scheme = defaultScheme();
+    scheme.Colors[tag] = color;
+    scheme.updateLightColors();
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().topLeft()); // away from the dialog
+    TColorFrm dialog(scheme);
+    openForKeys(dialog);
+    // The first swatch has the focus, and it shows nothing yet.
+    const QImage opened = dialog.grab().toImage();
+    dialog.swatchButton(0)->clearFocus();
+    QCOMPARE(dialog.grab().toImage(), opened);
+    dialog.swatchButton(0)->setFocus(Qt::ActiveWindowFocusReason);
+    const QImage plain = swatchImage(dialog, tag);
+    for (int i = 0; i < tag; ++i)
+        press(dialog, Qt::Key_Down);
+    if (tag == 0) { // a key that goes nowhere shows the focus all the same
+        press(dialog, Qt::Key_Up);
+        QCOMPARE(dialog.focusWidget(), dialog.swatchButton(0));
+    }
+    const QImage marked = swatchImage(dialog, tag);
+    const QColor fill = plain.pixelColor(12, 12);
+    const QColor lit = plain.pixelColor(0, 0);
+    const QColor shaded = plain.pixelColor(24, 24);
+    const auto far = [](const QColor &a, const QColor &b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())})
+            >= 128;
+    };
+    QColor mark;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool onSquare
+                = x >= 2 && x <= 22 && y >= 2 && y <= 22 && (x == 2 || x == 22 || y == 2 || y == 22);
+            const QString where = QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
+            if (!onSquare || (x + y) % 2 != 0) {
+                QVERIFY2(marked.pixelColor(x, y) == plain.pixelColor(x, y), qPrintable(where));
+                continue;
+            }
+            if (!mark.isValid())
+                mark = marked.pixelColor(x, y);
+            QVERIFY2(marked.pixelColor(x, y) == mark, qPrintable(where));
+        }
+    }
+    QVERIFY(far(mark, fill) && far(mark, lit) && far(mark, shaded));
+
+    // The caption buttons wear a dotted frame two pixels inside their edges.
+    for (int i = tag; i < 8; ++i)
+        press(dialog, Qt::Key_Down);
+    QCOMPARE(dialog.focusWidget(), dialog.cancelButton());
+    const QRect cancel = dialog.cancelButton()->geometry();
+    const QImage framed = dialog.grab().toImage();
+    const QRect dotted = cancel.adjusted(2, 2, -3, -2); // 85 × 21: a dot in each corner
+    const QColor dot = framed.pixelColor(dotted.topLeft());
+    QVERIFY(far(dot, Qt::black) && far(dot, Qt::yellow));
+    for (const QPoint &corner : {dotted.topRight(), dotted.bottomLeft(), dotted.bottomRight()})
+        QCOMPARE(framed.pixelColor(corner), dot);
+    QCOMPARE(framed.pixelColor(dotted.topLeft() + QPoint(1, 0)), QColor(Qt::black));
+    QCOMPARE(framed.pixelColor(dotted.topRight() + QPoint(1, 0)), QColor(Qt::black));
+    QCOMPARE(framed.pixelColor(cancel.topLeft()), QColor(Qt::black)); // the pointer's frame is off
+    dialog.close();
+}
+
+void ColorWinTest::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("downs"); // Down presses from the first swatch
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("picks"); // how many times the picker ran
+    QTest::addColumn<int>("result"); // -1: still open
+    QTest::newRow("Space on a swatch") << 3 << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1 << -1;
+    QTest::newRow("Return on a swatch") << 3 << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << -1;
+    QTest::newRow("keypad Enter on the background")
+        << 0 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1 << -1;
+    QTest::newRow("Return on Ok") << 7 << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0
+                                  << int(QDialog::Accepted);
+    QTest::newRow("Space on Отмена") << 8 << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0
+                                     << int(QDialog::Rejected);
+    QTest::newRow("Return on the defaults")
+        << 6 << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0 << int(QDialog::Accepted);
+    QTest::newRow("Esc on a swatch") << 2 << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0
+                                     << int(QDialog::Rejected);
+    QTest::newRow("Esc on Ok") << 7 << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0
+                               << int(QDialog::Rejected);
+}
+
+// Space, Return and keypad Enter press the focused button as a click would: a swatch runs the
+// picker for its own row, Ok keeps, the defaults button restores, Отмена cancels; Esc cancels
+// wherever the focus is. A pick made by keys is kept by Ok like one made by the pointer.
+void ColorWinTest::keysPressTheFocusedButton()
+{
+    QFETCH(int, downs);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, picks);
+    QFETCH(int, result);
+    ColorScheme scheme = customScheme();
+    ScriptedPicker script;
+    script.answers = {QColor(0x12, 0x34, 0x56)};
+    TColorFrm dialog(scheme);
+    dialog.setColorPicker(script.picker());
+    openForKeys(dialog);
+    for (int i = 0; i < downs; ++i)
+        press(dialog, Qt::Key_Down);
+    press(dialog, Qt::Key(key), modifiers);
+    QCOMPARE(script.presets.size(), picks);
+    if (picks) {
+        const int tag = downs;
+        QCOMPARE(script.presets.front(), display::toQColor(display::resolveColor(scheme.Colors[tag])));
+        QCOMPARE(dialog.EdColors[tag], Color(0x563412));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.focusWidget(), dialog.swatchButton(tag));
+        for (int i = tag; i < 7; ++i)
+            press(dialog, Qt::Key_Down);
+        QCOMPARE(dialog.focusWidget(), dialog.okButton());
+        press(dialog, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(scheme.Colors[tag], Color(0x563412));
+        return;
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+    const bool defaults = downs == 6;
+    QVERIFY(scheme == (defaults ? defaultScheme() : customScheme()));
 }
 
 QTEST_MAIN(ColorWinTest)

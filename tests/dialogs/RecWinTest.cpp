@@ -10,6 +10,11 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <vector>
 
 using store::RecordTable;
 
@@ -32,6 +37,12 @@ private slots:
     void clickInsideNameBoxDoesNotClose();
     void reopensAfterClosing();
     void readAsAList();
+    void keysMoveThroughTheTable_data();
+    void keysMoveThroughTheTable();
+    void keysThatCloseTheTable_data();
+    void keysThatCloseTheTable();
+    void keyboardRowShowsOnceAKeyMoves();
+    void rowsTakeTheFocusOneByOne();
 };
 
 struct Entry
@@ -73,6 +84,43 @@ constexpr int ColumnEnd[] = {40, 150, 202};
 int rowTop(int row)
 {
     return 25 * row - 15;
+}
+
+// A key as the keyboard gives it: to the window, which hands it to whatever has the focus there.
+void press(TRecFrm &window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+// Shown from the menu: no name box, and the table has the keyboard.
+void openTable(TRecFrm &window)
+{
+    window.hideNameBox();
+    window.open();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+struct Told
+{
+    QAccessible::Event type;
+    QString name;
+    bool operator==(const Told &) const = default;
+};
+std::vector<Told> told;
+
+void record(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    told.push_back({event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+std::vector<QString> focused()
+{
+    std::vector<QString> names;
+    for (const Told &t : told)
+        if (t.type == QAccessible::Focus)
+            names.push_back(t.name);
+    return names;
 }
 
 // Clicks through the window, so a point over the name box lands on the box.
@@ -377,6 +425,158 @@ void RecWinTest::readAsAList()
     QCOMPARE(box->text(QAccessible::Description),
              QStringLiteral("Новый рекорд: 2 место, 49 очков. Введите имя и нажмите Enter"));
     window.close();
+}
+
+void RecWinTest::keysMoveThroughTheTable_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("row");
+    using Keys = QList<int>;
+    QTest::newRow("opened") << Keys{} << 1;
+    QTest::newRow("Down") << Keys{Qt::Key_Down} << 2;
+    QTest::newRow("Down three times") << Keys(3, Qt::Key_Down) << 4;
+    QTest::newRow("Down stops at the last row") << Keys(12, Qt::Key_Down) << 10;
+    QTest::newRow("Up stops at the first row") << Keys{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << 1;
+    QTest::newRow("End") << Keys{Qt::Key_End} << 10;
+    QTest::newRow("End, Up") << Keys{Qt::Key_End, Qt::Key_Up} << 9;
+    QTest::newRow("Page Down, Page Up") << Keys{Qt::Key_PageDown, Qt::Key_PageUp} << 1;
+    QTest::newRow("Home") << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Home} << 1;
+    QTest::newRow("other keys move nothing") << Keys{Qt::Key_Down, Qt::Key_Left, Qt::Key_Tab, Qt::Key_A} << 2;
+}
+
+// Opened from the menu the table has the keyboard, on the first row; Up and Down go through the
+// ten rows, Home and End to either end. Each showing starts on the first row again.
+void RecWinTest::keysMoveThroughTheTable()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    RecordTable table = tableOf({});
+    TRecFrm window(table);
+    for (int showing = 0; showing < 2; ++showing) {
+        openTable(window);
+        QCOMPARE(window.keyboardRow(), 1);
+        for (int key : keys)
+            press(window, Qt::Key(key));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.keyboardRow(), row);
+        window.close();
+        QCOMPARE(window.keyboardRow(), 0);
+    }
+
+    // Opened for a new entry, the name box keeps the keyboard and the arrows move no row.
+    window.placeNameBox(3);
+    window.open();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.focusWidget(), window.NameEd);
+    for (int key : keys)
+        press(window, Qt::Key(key));
+    QCOMPARE(window.keyboardRow(), 0);
+    QCOMPARE(window.focusWidget(), window.NameEd);
+    window.close();
+}
+
+void RecWinTest::keysThatCloseTheTable_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void RecWinTest::keysThatCloseTheTable()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    RecordTable table = tableOf({});
+    TRecFrm window(table);
+    openTable(window);
+    press(window, Qt::Key_Down);
+    press(window, Qt::Key(key), modifiers);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+// The keyboard's row shows nothing until a key moves in the table; then a dotted white frame
+// stands around that row, and nothing else changes.
+void RecWinTest::keyboardRowShowsOnceAKeyMoves()
+{
+    RecordTable table = tableOf({{QStringLiteral("Анна"), 900}, {QStringLiteral("Bob"), 400}});
+    TRecFrm window(table);
+    window.hideNameBox();
+    const QImage plain = window.grab().toImage(); // never shown, never had the keyboard
+    openTable(window);
+    QCOMPARE(window.grab().toImage(), plain);
+    press(window, Qt::Key_Down);
+    press(window, Qt::Key_Down);
+    press(window, Qt::Key_Up);
+    const QImage marked = window.grab().toImage();
+    // Three pixels left and right of the row, two above and below, a pixel less where a side
+    // would be even: a dot in every corner.
+    QRect frame = window.rowRect(2).adjusted(-3, -2, 3, 2);
+    frame.setSize(frame.size() - QSize(1 - frame.width() % 2, 1 - frame.height() % 2));
+    QVERIFY(frame.top() > window.rowRect(1).bottom() && frame.bottom() < window.rowRect(3).top());
+    int dots = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool onFrame = frame.contains(x, y) && !frame.adjusted(1, 1, -1, -1).contains(x, y);
+            if (marked.pixelColor(x, y) == plain.pixelColor(x, y))
+                continue;
+            QVERIFY2(onFrame && marked.pixelColor(x, y) == Qt::white,
+                     qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+            ++dots;
+        }
+    }
+    QVERIFY(dots > frame.width()); // every other pixel of both long sides, at least
+    for (const QPoint &corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+        QCOMPARE(marked.pixelColor(corner), QColor(Qt::white));
+    QCOMPARE(marked.pixelColor(frame.topLeft() + QPoint(1, 0)), QColor(Qt::black));
+    window.close();
+}
+
+/// A screen reader hears the first row as the table comes up and each row the keyboard moves
+/// to; only that row says it has the focus. With the name box shown, the box has it instead.
+void RecWinTest::rowsTakeTheFocusOneByOne()
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QAccessible::installUpdateHandler(record);
+    RecordTable table = tableOf({{QStringLiteral("Иван"), 49}, {QStringLiteral("Пётр"), 12}});
+    TRecFrm window(table);
+    told.clear();
+    openTable(window);
+    QTRY_COMPARE(focused(), std::vector<QString>{QStringLiteral("1 место: Иван, 49 очков")});
+    press(window, Qt::Key_Down);
+    press(window, Qt::Key_Down);
+    press(window, Qt::Key_Up);
+    press(window, Qt::Key_Home);
+    press(window, Qt::Key_Home); // stays: nothing new to tell
+    QCOMPARE(focused(),
+             (std::vector<QString>{
+                 QStringLiteral("1 место: Иван, 49 очков"), QStringLiteral("2 место: Пётр, 12 очков"),
+                 QStringLiteral("3 место: пусто, 0 очков"), QStringLiteral("2 место: Пётр, 12 очков"),
+                 QStringLiteral("1 место: Иван, 49 очков")}));
+    press(window, Qt::Key_Down);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&window)->child(0);
+    QCOMPARE(list->focusChild(), list->child(1));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->focusChild(), list->child(1));
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(list->child(i)->state().focusable, true);
+        QCOMPARE(list->child(i)->state().focused, i == 1);
+    }
+    window.close();
+    QVERIFY(!list->child(1)->state().focused);
+
+    told.clear();
+    window.placeNameBox(2);
+    window.open();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(window, Qt::Key_Down);
+    QCOMPARE(window.focusWidget(), window.NameEd);
+    for (const QString &name : focused())
+        QVERIFY2(!name.contains(QStringLiteral("место")), qPrintable(name));
+    QVERIFY(!list->focusChild());
+    window.close();
+    QAccessible::installUpdateHandler(nullptr);
 }
 
 QTEST_MAIN(RecWinTest)

@@ -157,13 +157,32 @@ TEST_P(CommandLineTest, TheTerminalIsAnsweredWithoutAScreen)
     const Outcome done = run({}, empty);
     EXPECT_TRUE(done.finished && done.exitCode == 1) << done.err.toStdString();
     // A screen that is named but not there, as a DISPLAY left from a session that has ended: one
-    // line naming both variables, and no core dump.
-    const std::pair<const char *, const char *> absentScreens[] = {
-        {"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", "grimzy-test-no-such-compositor"}};
-    for (const auto &[name, value] : absentScreens) {
-        SCOPED_TRACE(name);
+    // line naming both variables, and no core dump. Over ssh or from su there is often no
+    // runtime folder either, where the Wayland library would add a line of its own.
+    struct AbsentScreen
+    {
+        const char *name;
+        const char *value;
+        const char *runtimeFolder; // nullptr: XDG_RUNTIME_DIR not set; "home": the player's home
+    };
+    const AbsentScreen absentScreens[] = {
+        {"DISPLAY", ":4093", "home"},
+        {"DISPLAY", ":4093", nullptr},
+        {"DISPLAY", ":4093", "relative/folder"},
+        {"WAYLAND_DISPLAY", "grimzy-test-no-such-compositor", "home"},
+        {"WAYLAND_DISPLAY", "grimzy-test-no-such-compositor", nullptr},
+        {"WAYLAND_DISPLAY", "grimzy-test-no-such-compositor", "relative/folder"},
+        {"WAYLAND_DISPLAY", "/nonexistent/grimzy-test-no-such-compositor", nullptr},
+    };
+    for (const auto &[name, value, runtimeFolder] : absentScreens) {
+        SCOPED_TRACE(std::string(name) + "=" + value + ", XDG_RUNTIME_DIR "
+                     + (runtimeFolder ? runtimeFolder : "not set"));
         QProcessEnvironment absent = withoutScreen(m_home.path());
         absent.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        if (!runtimeFolder)
+            absent.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else if (std::string_view(runtimeFolder) != "home")
+            absent.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromLatin1(runtimeFolder));
         const Outcome failed = run({}, absent);
         ASSERT_TRUE(failed.finished) << "killed by a signal: " << failed.err.toStdString();
         EXPECT_EQ(failed.exitCode, 1) << failed.err.toStdString();

@@ -1247,6 +1247,60 @@ TEST_F(EndToEndUnderWindowManager, DialogsStandCentredOverTheGameAndTheNameIsTyp
     EXPECT_EQ(quit(game), std::optional<int>(0));
 }
 
+// The colour dialog with the keyboard alone, once the menu has opened it: Tab to the third cube
+// colour, Space for the picker, a colour typed into the picker's HTML box, Return there, the
+// arrows down to Ok and Return. The board comes back in the new colour, and Esc saves it.
+TEST_F(EndToEndUnderWindowManager, AColourPickedWithKeysAloneReachesTheBoardAndTheSettings)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    ASSERT_TRUE(writeFile(iniPath, quickSettings({100, 60})));
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u);
+    const Grid board = startingBoard(game);
+
+    ASSERT_TRUE(chooseMenuItem(game, 1, 0)) << "the \"Настройка\" menu did not open";
+    const auto colours = m_desktop->findWindow(game.process.pid(), QStringLiteral("Установка цветов"), 10s);
+    ASSERT_TRUE(colours) << "no colour dialog";
+    ASSERT_TRUE(m_desktop->focus(*colours));
+    for (const char *key : {"Tab", "Tab", "Tab", "space"})
+        ASSERT_TRUE(m_desktop->key(QString::fromLatin1(key)));
+    std::optional<WindowId> picker;
+    waitUntil(
+        [&] {
+            for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
+                if (window != game.window && window != *colours && !m_desktop->windowName(window).isEmpty())
+                    picker = window;
+            }
+            return picker.has_value();
+        },
+        10s);
+    ASSERT_TRUE(picker) << "Space on the third cube colour opened no picker";
+    ASSERT_TRUE(m_desktop->focus(*picker));
+    // The picker's own keys: Alt+H goes to its HTML box.
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("alt+h")));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(m_desktop->type(QStringLiteral("#336699")));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Return")));
+    ASSERT_TRUE(closes(game, *picker)) << "Return did not close the picker";
+    ASSERT_TRUE(m_desktop->focus(*colours));
+    for (const char *key : {"Down", "Down", "Down", "Down", "Return"}) // swatches 4 and 5, defaults, Ok
+        ASSERT_TRUE(m_desktop->key(QString::fromLatin1(key)));
+    ASSERT_TRUE(closes(game, *colours)) << "Return on Ok did not close the dialog";
+
+    Palette palette = Palette::defaults();
+    palette.fill[3] = qRgb(0x33, 0x66, 0x99);
+    palette.light[3] = qRgb(0x33 + 127, 0x66 + 127, 0x99 + 127 - 256); // a channel wraps round
+    const BoardShot shot
+        = waitForShot(game, palette, [&](const BoardShot &s) { return s.showsRaised(board); });
+    EXPECT_TRUE(shot.showsRaised(board)) << "the board in the new colour expected:\n"
+                                         << board.text().toStdString() << "shown:\n"
+                                         << shot.text().toStdString();
+    EXPECT_EQ(quit(game), std::optional<int>(0));
+    EXPECT_EQ(iniLines(readFile(iniPath)), settingsLines(false, false, true, {100, 60}, palette));
+}
+
 TEST_F(EndToEndUnderWindowManager, TheGameOverMessageStandsCentredOverTheGame)
 {
     const QString folder = makeGameFolder();

@@ -299,6 +299,59 @@ private slots:
         QVERIFY(news.empty());
     }
 
+    void numberForms_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("cubes");
+        QTest::addColumn<QString>("points");
+        const auto row = [](int n, const char *cubes, const char *points) {
+            QTest::addRow("%d", n) << n << QString::fromUtf8(cubes) << QString::fromUtf8(points);
+        };
+        row(0, "кубиков", "очков");
+        row(1, "кубик", "очко");
+        row(2, "кубика", "очка");
+        row(4, "кубика", "очка");
+        row(5, "кубиков", "очков");
+        row(10, "кубиков", "очков");
+        row(11, "кубиков", "очков");
+        row(12, "кубиков", "очков");
+        row(14, "кубиков", "очков");
+        row(19, "кубиков", "очков");
+        row(20, "кубиков", "очков");
+        row(21, "кубик", "очко");
+        row(22, "кубика", "очка");
+        row(24, "кубика", "очка");
+        row(25, "кубиков", "очков");
+        row(100, "кубиков", "очков");
+        row(101, "кубик", "очко");
+        row(104, "кубика", "очка");
+        row(111, "кубиков", "очков");
+        row(112, "кубиков", "очков");
+        row(114, "кубиков", "очков");
+        row(121, "кубик", "очко");
+        row(1011, "кубиков", "очков");
+        row(1013, "кубиков", "очков");
+        row(1021, "кубик", "очко");
+        row(360000, "кубиков", "очков");
+        // Scores read from a leader table may be negative.
+        row(-1, "кубик", "очко");
+        row(-3, "кубика", "очка");
+        row(-12, "кубиков", "очков");
+        row(-21, "кубик", "очко");
+        row(-111, "кубиков", "очков");
+    }
+    /// A number is spoken with the word's form Russian gives it: by the last digit, except that
+    /// 11 to 14 and whatever ends in them take the form of many.
+    void numberForms()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, cubes);
+        QFETCH(QString, points);
+        QCOMPARE(a11y::countOf(n, "кубик", "кубика", "кубиков"),
+                 QString::number(n) + QLatin1Char(' ') + cubes);
+        QCOMPARE(a11y::countOf(n, "очко", "очка", "очков"), QString::number(n) + QLatin1Char(' ') + points);
+    }
+
     /// While nothing listens, the game tells nothing.
     void silentWithoutListeners()
     {

@@ -10,9 +10,11 @@
 #include "CellPainter.h"
 #include "ColorWin.h"
 #include "FramePlace.h"
+#include "RecWin.h"
 #include "SoundCue.h"
 #include "WholeScale.h"
 
+#include <QAccessible>
 #include <QBackingStore>
 #include <QFile>
 #include <QLabel>
@@ -279,6 +281,61 @@ private slots:
         for (int y = r.top() + 1; y < r.bottom(); ++y) {
             QVERIFY2(square(r.left(), y, light), qPrintable(QStringLiteral("left, at %1").arg(y)));
             QVERIFY2(square(r.right(), y, dark), qPrintable(QStringLiteral("right, at %1").arg(y)));
+        }
+    }
+
+    /// Assistive technology reads every place the game gives it in device pixels, as the window
+    /// system reports the window: a magnifier following the keyboard's frame goes to the cube the
+    /// frame stands on. Each device pixel of a cell finds that cell, a border line the lower one.
+    void accessiblePlacesInDevicePixels()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w.get());
+        QCOMPARE(window->rect(), w->windowHandle()->handle()->geometry());
+        QAccessibleInterface *board = QAccessible::queryAccessibleInterface(w->board());
+        const QPoint boardAt = onScreen(inWindow(0, 0)).toPoint();
+        QCOMPARE(board->rect(), QRect(boardAt, QSize(display::BoardWidth * s, display::BoardHeight * s)));
+        const int side = display::CellSize * s;
+        for (const game::Cell c :
+             {game::Cell{1, 1}, game::Cell{30, 20}, game::Cell{7, 13}, game::Cell{1, 20}}) {
+            QAccessibleInterface *cell = board->tableInterface()->cellAt(c.row - 1, c.col - 1);
+            const QPoint at = boardAt + QPoint((c.col - 1) * side, (c.row - 1) * side);
+            QCOMPARE(cell->rect(), QRect(at, QSize(side, side)));
+            // From the first device pixel past its top and left lines, which belong to the cells
+            // above and to the left, to the last of its own bottom and right lines, where the
+            // board has them.
+            QList<QPoint> inside{at + QPoint(s, s), at + QPoint(side - 1, side - 1)};
+            if (c.col < game::Cols && c.row < game::Rows)
+                inside << at + QPoint(side + s - 1, side + s - 1);
+            for (const QPoint &p : inside)
+                QCOMPARE(board->childAt(p.x(), p.y()), cell);
+            if (c.col < game::Cols) {
+                QAccessibleInterface *next = board->tableInterface()->cellAt(c.row - 1, c.col);
+                QCOMPARE(board->childAt(at.x() + side + s, at.y() + s), next);
+            }
+        }
+
+        // The leader window's rows, each where it is painted.
+        w->RecFrm->hideNameBox();
+        w->RecFrm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->RecFrm));
+        const QPoint recAt = w->RecFrm->windowHandle()->handle()->mapToGlobal(QPoint(0, 0));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w->RecFrm)->child(0);
+        for (int row = 1; row <= 10; ++row) {
+            const QRect painted = w->RecFrm->rowRect(row);
+            QCOMPARE(list->child(row - 1)->rect(), QRect(recAt + painted.topLeft() * s, painted.size() * s));
+        }
+        w->RecFrm->hide();
+
+        // The colour dialog's buttons, where the keyboard goes in that dialog.
+        TColorFrm dialog(w->Scheme, w.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint dialogAt = dialog.windowHandle()->handle()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->rect(), QRect(dialogAt, dialog.size() * s));
+        for (QWidget *button : {dialog.swatchButton(0), dialog.swatchButton(5), dialog.cancelButton()}) {
+            const QRect r = button->geometry();
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->rect(),
+                     QRect(dialogAt + r.topLeft() * s, r.size() * s));
         }
     }
 
