@@ -113,7 +113,8 @@ public:
         if (t != QAccessible::Name || !m_window)
             return QString();
         const store::TRecord &record = m_window->records()[size_t(m_row - 1)];
-        const QString name = record.name().isEmpty() ? QStringLiteral("без имени") : record.name();
+        const QString stored = QString::fromStdString(record.name());
+        const QString name = stored.isEmpty() ? QStringLiteral("без имени") : stored;
         return QStringLiteral("%1 место: %2, %3")
             .arg(m_row)
             .arg(name, countOf(record.Points, "очко", "очка", "очков"));

@@ -9,8 +9,8 @@
 #include "ErrorBox.h"
 #include "FramePlace.h"
 #include "HintLabel.h"
-#include "IniFile.h"
 #include "Modal.h"
+#include "Paths.h"
 #include "QtDisplay.h"
 #include "RecWin.h"
 #include "Settings.h"
@@ -18,7 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -162,7 +162,7 @@ TMainFrm::TMainFrm(const store::FilePlaces &places, QWidget *parent)
 }
 
 TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
-    : TMainFrm(store::FilePlaces::beside(folder), parent)
+    : TMainFrm(store::FilePlaces::beside(files::toPath(QDir(folder).absolutePath())), parent)
 { }
 
 TMainFrm::~TMainFrm() = default;
@@ -213,21 +213,16 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::FormShow()
 {
-    IniName = m_places.settings.path;
-    RecName = m_places.records.path;
+    IniName = files::toQString(m_places.settings.path);
+    RecName = files::toQString(m_places.records.path);
     LoadRecords();
     Scheme.DefaultColors();
-    // A folder or a pipe of that name is no settings file: the defaults stand, as with none.
-    const QString settingsRead = m_places.settings.readPath();
-    if (QFileInfo(settingsRead).isFile()) {
-        m_ini = std::make_unique<store::IniFile>(IniName);
-        const store::Settings settings
-            = store::readSettings(store::IniFile(settingsRead).load(), Scheme.Colors);
-        AnimMI->setChecked(settings.animation);
-        KonturMI->setChecked(settings.blocks);
-        SoundMI->setChecked(settings.sound);
-        m_framePos = QPoint(settings.x, settings.y);
-        Scheme.Colors = settings.colors;
+    if (const auto settings = store::loadSettings(m_files, m_places.settings, Scheme.Colors)) {
+        AnimMI->setChecked(settings->animation);
+        KonturMI->setChecked(settings->blocks);
+        SoundMI->setChecked(settings->sound);
+        m_framePos = QPoint(settings->x, settings->y);
+        Scheme.Colors = settings->colors;
         Scheme.updateLightColors();
     }
     frame::placeAtFirstShow(this, m_framePos);
@@ -491,8 +486,6 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 bool TMainFrm::FormClose()
 {
     try {
-        if (!m_ini)
-            m_ini = std::make_unique<store::IniFile>(IniName);
         store::Settings settings;
         settings.animation = AnimMI->isChecked();
         settings.blocks = KonturMI->isChecked();
@@ -502,11 +495,7 @@ bool TMainFrm::FormClose()
         settings.x = at.x();
         settings.y = at.y();
         settings.colors = Scheme.Colors;
-        // Read what is there now so lines the game does not use survive the rewrite; another copy
-        // closing at the same moment writes before or after, never in between. A shipped file
-        // that cannot be read loses nothing when the player's own copy is written instead.
-        m_ini->update([&](store::IniDocument &document) { store::writeSettings(document, settings); },
-                      m_places.settings.fallback);
+        store::saveSettings(m_files, m_places.settings, settings);
         return true;
     } catch (const std::exception &error) {
         showErrorBox(this, QString::fromUtf8(error.what()));
@@ -517,7 +506,7 @@ bool TMainFrm::FormClose()
 void TMainFrm::LoadRecords()
 {
     // Other copies of the game may write the table at any time: it is read whenever it counts.
-    store::readRecords(m_places.records, m_unsaved, Records);
+    store::readRecords(m_files, m_places.records, m_unsaved, Records);
 }
 
 void TMainFrm::AddRecord()
@@ -535,8 +524,8 @@ void TMainFrm::AddRecord()
     cue();
     // The file is read again under the lock and the row worked out on what it holds now; a
     // score that another copy has pushed out meanwhile is not written.
-    store::addRecordToFile(m_places.records, m_unsaved, Records, Game.Score,
-                           store::cleanName(RecFrm->typedName()));
+    store::addRecordToFile(m_files, m_places.records, m_unsaved, Records, Game.Score,
+                           store::cleanName(RecFrm->typedName().toStdString()));
 }
 
 void TMainFrm::RecordsMIClick()

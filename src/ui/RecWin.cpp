@@ -137,7 +137,7 @@ void TRecFrm::FormPaint()
         const store::TRecord &record = m_records[n - 1];
         const int baseline = rowTop(n) + ascent;
         painter.drawText(NumberLeft, baseline, QString::number(n));
-        painter.drawText(NameLeft, baseline, record.name());
+        painter.drawText(NameLeft, baseline, QString::fromStdString(record.name()));
         painter.drawText(PointsLeft, baseline, QString::number(record.Points));
     }
 }

@@ -2,10 +2,10 @@
 // lock held by a running copy is waited for and then refused without touching its files, and two
 // copies saving at once always leave one whole file.
 #include "FileLock.h"
+#include "FilesTestSupport.h"
 #include "IniFile.h"
 #include "Records.h"
 #include "Settings.h"
-#include "StoreTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,8 +24,12 @@
 #include <unistd.h>
 
 using namespace store;
-using storetest::readAll;
-using storetest::writeAll;
+using files::FileLock;
+using filestest::bytesOf;
+using filestest::DiskIni;
+using filestest::readAll;
+using filestest::saveRecordsFile;
+using filestest::writeAll;
 
 namespace {
 
@@ -135,7 +139,7 @@ private:
 // A settings file as a player left it, with a line of their own.
 QByteArray playersSettings()
 {
-    return storetest::cp1251(QStringLiteral("[Чужое]\r\nКлюч=значение\r\n[Позиция]\r\nX=7\r\n"));
+    return filestest::cp1251(QStringLiteral("[Чужое]\r\nКлюч=значение\r\n[Позиция]\r\nX=7\r\n"));
 }
 
 // The eleven keys of one save, each telling which copy wrote it and when, so that a file mixed
@@ -156,15 +160,15 @@ Settings settingsOf(int copy, int save)
 // key from that save, the player's own lines as they were, and nothing else.
 bool isOneWholeSave(const QByteArray &bytes)
 {
-    const int x = readSettings(IniDocument::parse(bytes), {}).x;
-    IniDocument expected = IniDocument::parse(playersSettings());
+    const int x = readSettings(IniDocument::parse(bytes.toStdString()), {}).x;
+    IniDocument expected = IniDocument::parse(playersSettings().toStdString());
     writeSettings(expected, settingsOf(x / 100000, x % 100000));
-    return bytes == expected.serialize();
+    return bytes == bytesOf(expected.serialize());
 }
 
 void saveSettings(const QString &path, int copy, int save)
 {
-    IniFile(path).update([&](IniDocument &document) { writeSettings(document, settingsOf(copy, save)); });
+    DiskIni(path).update([&](IniDocument &document) { writeSettings(document, settingsOf(copy, save)); });
 }
 
 RecordTable tableOf(int points)
@@ -180,10 +184,10 @@ class FileLockTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(storetest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
+        ASSERT_TRUE(filestest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("game")));
     }
-    void TearDown() override { storetest::setMode(folder(), 0755); } // else it cannot be removed
+    void TearDown() override { filestest::setMode(folder(), 0755); } // else it cannot be removed
 
     QString folder() const { return m_dir.filePath(QStringLiteral("game")); }
     QString path(const QString &name) const { return QDir(folder()).filePath(name); }
@@ -217,7 +221,7 @@ struct KillCase
 // count it as stale.
 TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
 {
-    const std::vector<int> renames = storetest::renameCalls();
+    const std::vector<int> renames = filestest::renameCalls();
     const KillCase cases[] = {
         {"settings, killed taking the lock", "Grimzy.ini", {SYS_fdatasync}, Left::Lock},
         {"settings, killed before filling the lock file", "Grimzy.ini", {SYS_flock}, Left::EmptyLock},
@@ -238,7 +242,7 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
             else
                 saveRecordsFile(file, tableOf(generation));
         };
-        writeAll(file, settings ? playersSettings() : serializeRecords(tableOf(1)));
+        writeAll(file, settings ? playersSettings() : bytesOf(serializeRecords(tableOf(1))));
         const QByteArray old = readAll(file);
         const QString own = path(name + QStringLiteral(".backup"));
         writeAll(own, "the player's own copy");
@@ -246,7 +250,7 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(own).constData(), hourAgo, 0), 0);
 
         Child dying([&] {
-            if (!storetest::filterSystemCalls(c.calls, SECCOMP_RET_KILL_PROCESS))
+            if (!filestest::filterSystemCalls(c.calls, SECCOMP_RET_KILL_PROCESS))
                 return ChildCannotFilter;
             save(2);
             return ChildDone;
@@ -268,9 +272,9 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
         EXPECT_EQ(files(), (QStringList{name, name + QStringLiteral(".backup")}));
         EXPECT_EQ(readAll(own), "the player's own copy");
         if (settings)
-            EXPECT_TRUE(readSettings(IniFile(file).load(), {}) == settingsOf(1, 3));
+            EXPECT_TRUE(readSettings(DiskIni(file).load(), {}) == settingsOf(1, 3));
         else
-            EXPECT_EQ(readAll(file), serializeRecords(tableOf(3)));
+            EXPECT_EQ(readAll(file), bytesOf(serializeRecords(tableOf(3))));
         QFile::remove(file);
         QFile::remove(own);
     }
@@ -291,13 +295,13 @@ TEST_F(FileLockTest, LockOfARunningCopyIsWaitedForThenRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = path(QStringLiteral("Grimzy.ini"));
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         writeAll(file, playersSettings());
-        ASSERT_TRUE(storetest::setMode(file, 0666));
+        ASSERT_TRUE(filestest::setMode(file, 0666));
         const QByteArray old = readAll(file);
         const QString theirs = path(QStringLiteral("Grimzy.ini.qWeRtY"));
         if (c.inPlace) {
-            ASSERT_TRUE(storetest::setMode(folder(), 0555));
+            ASSERT_TRUE(filestest::setMode(folder(), 0555));
         } else {
             writeAll(theirs, "half a save");
         }
@@ -325,7 +329,7 @@ TEST_F(FileLockTest, LockOfARunningCopyIsWaitedForThenRefused)
             Child saver(
                 [&] {
                     const std::optional<QString> error
-                        = storetest::storeErrorOf([&] { saveSettings(file, 1, generation); });
+                        = filestest::storeErrorOf([&] { saveSettings(file, 1, generation); });
                     if (!error)
                         return Saved;
                     return *error == "Unable to write to " + file ? Refused : OtherError;
@@ -346,7 +350,7 @@ TEST_F(FileLockTest, LockOfARunningCopyIsWaitedForThenRefused)
         EXPECT_EQ(save(2), Saved);
         EXPECT_TRUE(isOneWholeSave(readAll(file)));
         EXPECT_EQ(files(), QStringList{QStringLiteral("Grimzy.ini")});
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         QFile::remove(file);
     }
 }
@@ -366,11 +370,11 @@ TEST_F(FileLockTest, TwoCopiesSavingAtOnceLeaveOneWholeFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = path(QStringLiteral("Grimzy.ini"));
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         writeAll(file, playersSettings());
-        ASSERT_TRUE(storetest::setMode(file, 0666));
+        ASSERT_TRUE(filestest::setMode(file, 0666));
         if (c.inPlace) {
-            ASSERT_TRUE(storetest::setMode(folder(), 0555));
+            ASSERT_TRUE(filestest::setMode(folder(), 0555));
         }
 
         Signal start;
@@ -383,8 +387,8 @@ TEST_F(FileLockTest, TwoCopiesSavingAtOnceLeaveOneWholeFile)
                 for (int save = 0; save < Saves; ++save) {
                     try {
                         // What a save reads under the lock is the other copy's whole save.
-                        IniFile(file).update([&](IniDocument &document) {
-                            const QByteArray read = document.serialize();
+                        DiskIni(file).update([&](IniDocument &document) {
+                            const QByteArray read = bytesOf(document.serialize());
                             whole = whole && (isOneWholeSave(read) || read == playersSettings());
                             writeSettings(document, settingsOf(id, save));
                         });
@@ -414,10 +418,10 @@ TEST_F(FileLockTest, TwoCopiesSavingAtOnceLeaveOneWholeFile)
         EXPECT_EQ(two, ChildDone);
         const QByteArray last = readAll(file);
         EXPECT_TRUE(isOneWholeSave(last)) << last.toStdString();
-        const int lastX = readSettings(IniDocument::parse(last), {}).x;
+        const int lastX = readSettings(IniDocument::parse(last.toStdString()), {}).x;
         EXPECT_EQ(lastX % 100000, Saves - 1) << "the last save of one copy is the file";
         EXPECT_EQ(files(), QStringList{QStringLiteral("Grimzy.ini")});
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         QFile::remove(file);
     }
 }
