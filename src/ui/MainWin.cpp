@@ -37,7 +37,8 @@ class BoardArea final : public QWidget
 public:
     explicit BoardArea(TMainFrm *owner) : QWidget(owner), m_owner(owner)
     {
-        a11y::installFactory();
+        // Before anything asks for the board's interface: the toolkit keeps the first it made.
+        a11y::installBoard(this, {&owner->Game, &owner->keyboardCell(), &owner->Scheme});
         setFixedSize(display::BoardWidth, display::BoardHeight);
         setMouseTracking(true);
         // The image covers every pixel, so nothing needs erasing underneath it.
@@ -264,7 +265,7 @@ void TMainFrm::redrawBoard()
             DrawCell(col, row, false);
     // Shown at once, so no part of the window keeps the old look until the next hover.
     present();
-    a11y::boardChanged(this);
+    a11y::boardChanged(m_board);
 }
 
 void TMainFrm::present()
@@ -279,7 +280,7 @@ void TMainFrm::present()
 void TMainFrm::setCaption(const std::string &text)
 {
     setWindowTitle(QString::fromStdString(text));
-    a11y::captionChanged(this);
+    a11y::captionChanged(m_board);
 }
 
 bool TMainFrm::animates() const
@@ -363,7 +364,7 @@ void TMainFrm::playMarkedGroup()
     guarded(this, [&] {
         cue();
         const bool over = Game.PlayMove();
-        a11y::boardChanged(this);
+        a11y::boardChanged(m_board);
         if (over)
             AddRecord();
     });
@@ -428,7 +429,7 @@ void TMainFrm::keyboardArrived()
     m_dirty += rect;
     hoverCell(cell.col, cell.row, rect, HintSpot::Cell);
     present(); // the mark, when the rules themselves had nothing to show
-    a11y::keyboardFocusChanged(this);
+    a11y::keyboardFocusChanged(m_board);
 }
 
 void TMainFrm::playFromKeyboard()
@@ -448,7 +449,7 @@ void TMainFrm::playFromKeyboard()
     // A window shown at the game's end has ended keyboard use, and then there is none to find.
     if (m_keys.inUse()) {
         keyboardArrived();
-        a11y::keyboardMovePlayed(this, Game.Score - before);
+        a11y::keyboardMovePlayed(m_board, Game.Score - before);
     }
 }
 
@@ -460,7 +461,7 @@ void TMainFrm::endKeyboardUse()
     m_keys.endUse();
     m_dirty += display::toQRect(display::cellRect(cell.col, cell.row));
     present();
-    a11y::keyboardFocusChanged(this);
+    a11y::keyboardFocusChanged(m_board);
 }
 
 void TMainFrm::ExitMIClick()
@@ -472,7 +473,7 @@ void TMainFrm::NewGameClick()
 {
     endKeyboardUse();
     guarded(this, [&] { Game.NewGameClick(game::StartedBy::Player); });
-    a11y::boardChanged(this);
+    a11y::boardChanged(m_board);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -2,7 +2,8 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
-#include "BoardAccess.h"
+#include "CountWords.h"
+#include "LeaderAccess.h"
 #include "Look.h"
 
 #include <QFontMetrics>
@@ -31,7 +32,7 @@ int rowTop(int row)
 TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     : QDialog(parent, look::ToolWindowFlags), m_records(records)
 {
-    a11y::installFactory();
+    a11y::installLeaders(this, {&m_records, [this](int row) { return rowRect(row); }});
     setWindowTitle(QStringLiteral("Таблица лидеров"));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
