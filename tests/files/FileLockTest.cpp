@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -278,6 +280,48 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
         QFile::remove(file);
         QFile::remove(own);
     }
+}
+
+// A copy that has just made its lock file holds it from that moment, before it has written its
+// process id into it: stopped there, for as long as it likes, it keeps the lock, though the file
+// stays empty and looks as old as a dead copy's. Another copy waits and then gives up, leaving the
+// file alone; once the first copy is gone, the next save takes the empty file over.
+TEST_F(FileLockTest, EmptyLockFileOfALiveCopyIsKeptUntilTheCopyIsGone)
+{
+    const QString file = path(QStringLiteral("Grimzy.ini"));
+    const QString lockPath = file + QStringLiteral(".lock");
+    writeAll(file, playersSettings());
+    const QByteArray old = readAll(file);
+    {
+        // What a copy does first when it takes the lock: make the file, then lock it.
+        Signal holding;
+        Signal release;
+        Child stopped([&] {
+            const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return ChildFailed;
+            holding.raise();
+            release.wait(ChildMs);
+            return ChildDone;
+        });
+        holding.closeWriter();
+        ASSERT_TRUE(holding.wait(ChildMs)) << "the other copy never made its lock file";
+        // As old as a lock file left by a copy that died long ago.
+        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), hourAgo, 0), 0);
+
+        FileLock waiting(file);
+        EXPECT_FALSE(waiting.lock(std::chrono::milliseconds(1500))) << "took a live copy's lock over";
+        EXPECT_EQ(filestest::storeErrorOf([&] { saveSettings(file, 2, 1); }), "Unable to write to " + file);
+        EXPECT_TRUE(QFileInfo(lockPath).exists());
+        EXPECT_EQ(QFileInfo(lockPath).size(), 0);
+        EXPECT_EQ(readAll(file), old);
+    } // the stopped copy is killed here
+
+    ASSERT_NO_THROW(saveSettings(file, 2, 2));
+    EXPECT_TRUE(isOneWholeSave(readAll(file)));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Grimzy.ini")});
 }
 
 // While another copy holds the lock (and writes its temporary file, where the folder takes one),
