@@ -2,11 +2,11 @@
 #include "ColorWin.h"
 
 #include "AppIcon.h"
-#include "CellPainter.h"
 #include "ColorNames.h"
 #include "FramePlace.h"
 #include "Look.h"
 #include "Modal.h"
+#include "QtDisplay.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>

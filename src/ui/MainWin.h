@@ -6,6 +6,8 @@
 #include "FilePlaces.h"
 #include "Game.h"
 #include "KeyboardCell.h"
+#include "LinuxFiles.h"
+#include "Pixels.h"
 #include "Records.h"
 
 #include <QImage>
@@ -19,9 +21,6 @@ class QAction;
 class QMenu;
 class SoundCue;
 class TRecFrm;
-namespace store {
-class IniFile;
-}
 
 class TMainFrm : public QMainWindow, private BoardView
 {
@@ -51,7 +50,7 @@ public:
     QAction *AboutMI;
 
     game::Game Game;
-    QImage BoardBmp;
+    QImage BoardBmp; // the board image's own pixels, not a copy
     display::ColorScheme Scheme;
     store::RecordTable Records{};
     QString IniName; // the settings file written at close
@@ -117,9 +116,11 @@ private:
     // The keyboard's cell has arrived where it now is: the pointer-move rules there, and its mark.
     void keyboardArrived();
 
+    display::BoardImage m_boardImage; // what BoardBmp shows; the core draws the cells into it
     QWidget *m_board;
     HintLabel *m_hintLabel;
     QPoint m_screenSkew; // device pixels; see frame::screenSkew
+    files::LinuxFiles m_files;
     store::FilePlaces m_places;
     store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     QString m_hint;
@@ -127,7 +128,6 @@ private:
     game::KeyboardCell m_keys;
     std::unique_ptr<SoundCue> m_clickSound;
     SoundCue *m_sound;
-    std::unique_ptr<store::IniFile> m_ini;
     bool m_shown = false;
     // The outer top-left corner, frame included, in device pixels, as read at start or as made.
     QPoint m_framePos{240, 110};

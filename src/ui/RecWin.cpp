@@ -2,7 +2,8 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
-#include "BoardAccess.h"
+#include "CountWords.h"
+#include "LeaderAccess.h"
 #include "Look.h"
 
 #include <QAccessible>
@@ -34,7 +35,8 @@ int rowTop(int row)
 TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     : QDialog(parent, look::ToolWindowFlags), m_records(records)
 {
-    a11y::installFactory();
+    a11y::installLeaders(this, {&m_records, [this](int row) { return rowRect(row); },
+                                [this] { return keyboardRow(); }});
     setWindowTitle(QStringLiteral("Таблица лидеров"));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
@@ -159,7 +161,7 @@ void TRecFrm::FormPaint()
         const store::TRecord &record = m_records[n - 1];
         const int baseline = rowTop(n) + ascent;
         painter.drawText(NumberLeft, baseline, QString::number(n));
-        painter.drawText(NameLeft, baseline, record.name());
+        painter.drawText(NameLeft, baseline, QString::fromStdString(record.name()));
         painter.drawText(PointsLeft, baseline, QString::number(record.Points));
     }
     // The keyboard's row: a dotted frame around it, in white, which stands apart from the black
