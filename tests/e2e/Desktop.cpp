@@ -844,15 +844,26 @@ bool Desktop::drag(QPoint from, QPoint to) const
 
 bool Desktop::focus(WindowId window) const
 {
+    const auto focused = [&] {
+        const Outcome now = xdotool({QStringLiteral("getwindowfocus")});
+        return now.ok() && now.out.trimmed().toULongLong() == window;
+    };
+    // A window manager is asked as a click would ask it, so that the request takes its turn
+    // behind what the manager has still to do: on a busy machine it may not yet have handed the
+    // keyboard back to a window whose dialog just closed, and would then take it from this one.
     // With no window manager nobody hands out the keyboard; we do what one would on a click.
-    if (!xdotool({QStringLiteral("windowfocus"), QString::number(window)}).ok())
-        return false;
-    return waitUntil(
-        [&] {
-            const Outcome focused = xdotool({QStringLiteral("getwindowfocus")});
-            return focused.ok() && focused.out.trimmed().toULongLong() == window;
-        },
-        3s);
+    // Asked again while it has not arrived, in case something else took it meanwhile, and then
+    // directly too, for a manager that takes the request and does nothing with it.
+    const QString id = QString::number(window);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const bool asked = (attempt % 2 == 0 && xdotool({QStringLiteral("windowactivate"), id}).ok())
+            || xdotool({QStringLiteral("windowfocus"), id}).ok();
+        if (!asked)
+            return false;
+        if (waitUntil(focused, 2s))
+            return true;
+    }
+    return false;
 }
 
 bool Desktop::key(const QString &keyName) const
