@@ -73,6 +73,11 @@ void Game::seedFromClock()
     m_engine.seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
 }
 
+void Game::seed(uint32_t value)
+{
+    m_engine.seed(value);
+}
+
 int Game::randomBelow(int bound)
 {
     if (m_random) {

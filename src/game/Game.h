@@ -46,6 +46,8 @@ public:
     explicit Game(BoardView &view, RandomSource random = {});
 
     void seedFromClock();
+    // The same seed gives the same boards, game after game: for replaying a known game.
+    void seed(uint32_t value);
 
     void NewGameClick(StartedBy origin);
     void FindGroup(int col, int row, bool pressed);

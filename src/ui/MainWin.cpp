@@ -233,7 +233,13 @@ void TMainFrm::FormShow()
     frame::placeAtFirstShow(this, m_framePos);
     windowHandle()->installEventFilter(m_board);
     BoardBmp = display::makeBoardImage();
-    Game.seedFromClock();
+    // The tests replay a known game: GRIMZY_SEED, a number, takes the clock's place.
+    bool seeded = false;
+    const uint seed = qEnvironmentVariable("GRIMZY_SEED").toUInt(&seeded);
+    if (seeded)
+        Game.seed(seed);
+    else
+        Game.seedFromClock();
     Game.NewGameClick(game::StartedBy::Window);
 }
 

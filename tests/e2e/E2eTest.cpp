@@ -464,8 +464,9 @@ protected:
     {
         const auto leader = m_desktop->findWindow(game.process.pid(), LeaderCaption, 10s);
         ASSERT_TRUE(leader) << "no window captioned '" << LeaderCaption.toStdString() << "'";
-        // 202 by 260 inside, centred on the screen with its frame, over the game's window.
-        EXPECT_EQ(m_desktop->geometry(*leader).size(), QSize(202, 260));
+        // 202 by 260 inside (times the desktop's scale), centred on the screen with its frame,
+        // over the game's window.
+        EXPECT_EQ(m_desktop->geometry(*leader).size(), QSize(202, 260) * game.scale);
         EXPECT_TRUE(standsAsModalOver(*leader, game.window));
         // A window manager hands the keyboard to the new window, and the game to the name box in
         // it: the name is typed at once. With none, nobody hands out the keyboard; we do what a
@@ -1599,6 +1600,236 @@ TEST_F(EndToEndUnderWindowManager, TwoCopiesInOneFolderBothKeepTheirRecords)
     stored.sort();
     EXPECT_EQ(stored, expectedFiles);
 }
+
+// ---- One known game, pixel for pixel and byte for byte ----
+
+// GRIMZY_SEED fixes the boards; the settings and the table at start are fixed too, and every
+// move is the first group a column-by-column scan finds. So the game runs the same every time,
+// and what it shows and stores can be compared with what an earlier build of the game showed and
+// stored: the files in tests/e2e/golden. When a change to the look or to the files is meant,
+// GRIMZY_WRITE_GOLDEN=1 makes the test write what it sees over them instead.
+class EndToEndGolden : public EndToEnd, public ::testing::WithParamInterface<int>
+{
+protected:
+    static constexpr const char *Seed = "2025";
+    static constexpr QPoint Position{16, 24};
+
+    static QString goldenPath(const QString &name)
+    {
+        return QDir(QStringLiteral(GRIMZY_GOLDEN_DIR)).filePath(name);
+    }
+    static bool writing() { return !qEnvironmentVariableIsEmpty("GRIMZY_WRITE_GOLDEN"); }
+
+    // What the settings file holds at start: options off, odd blanks and letter case, every
+    // form a number may take, a system colour, a key left out and a section the game does not know.
+    static QByteArray startSettings()
+    {
+        const char *lines[] = {
+            "; Правлено вручную",
+            "[Настройка]",
+            "Анимация=0",
+            "блоки = 0",
+            "ЗВУК=0",
+            "",
+            "[Позиция]",
+            "X=16",
+            "Y= 24",
+            "",
+            "[Цвета]",
+            "Цвет0=3153936", // 16, 32, 48
+            "Цвет1=3302600", // 200, 100, 50
+            "Цвет2=-2147483633", // the system's button face
+            "Цвет3=$0080FF", // 255, 128, 0: its light edge is the system's button highlight
+            "Цвет4=0xC08040", // 64, 128, 192
+            "",
+            "[Другое]",
+            "Ключ=значение",
+        };
+        QByteArray bytes;
+        for (const char *line : lines)
+            bytes += toCp1251(QString::fromUtf8(line)) + "\r\n";
+        return bytes;
+    }
+
+    static Palette startPalette()
+    {
+        Palette p = Palette::defaults();
+        p.fill = {qRgb(16, 32, 48),  qRgb(200, 100, 50), qRgb(192, 192, 192),
+                  qRgb(255, 128, 0), qRgb(64, 128, 192), qRgb(0, 0, 128)};
+        p.light = {qRgb(0, 0, 0),       qRgb(71, 227, 177),  qRgb(255, 255, 255),
+                   qRgb(255, 255, 255), qRgb(191, 255, 255), qRgb(0, 0, 255)};
+        return p;
+    }
+
+    // Three entries with their name tails and filler bytes set, as another program may write them.
+    static QByteArray startRecords()
+    {
+        QByteArray table;
+        const std::pair<QString, int32_t> entries[] = {{QStringLiteral("Чемпион"), 2147483647},
+                                                       {QStringLiteral("Второй"), 2},
+                                                       {QStringLiteral("Третий"), 1}};
+        for (const auto &[name, points] : entries) {
+            QByteArray entry = QByteArray(1, static_cast<char>(name.size())) + toCp1251(name);
+            entry += QByteArray(21 - entry.size(), '\x11') + QByteArray::fromHex("AABBCC");
+            for (int i = 0; i < 4; ++i)
+                entry += static_cast<char>(static_cast<uint32_t>(points) >> (8 * i));
+            table += entry;
+        }
+        return table;
+    }
+
+    // The board's device pixels once nothing of the game's covers them any more (a tooltip goes
+    // after its two seconds): the golden picture `name` at this scale, exactly. `wanted` tells,
+    // from the board's own pixels, when there is a picture to write.
+    ::testing::AssertionResult matchesGolden(const GameRun &run, const QString &name,
+                                             const std::function<bool(const QImage &)> &wanted) const
+    {
+        const QString file = QStringLiteral("board-%1-%2x.png").arg(name).arg(run.scale);
+        const QImage golden(goldenPath(file));
+        QImage shown;
+        std::optional<QPoint> mismatch = QPoint(-1, -1);
+        const bool settled = waitUntil(
+            [&] {
+                std::vector<QRect> covered;
+                shown = photograph(run, &covered);
+                if (shown.isNull() || !covered.empty())
+                    return false;
+                if (writing())
+                    return wanted(shrink(shown, run.scale));
+                mismatch = firstMismatch(shown, golden, 1);
+                return !mismatch;
+            },
+            15s, 30ms);
+        if (writing()) {
+            if (!settled)
+                return ::testing::AssertionFailure()
+                    << "the board never showed what " << file.toStdString() << " holds";
+            if (!shown.convertToFormat(QImage::Format_RGB32).save(goldenPath(file)))
+                return ::testing::AssertionFailure() << "cannot write " << goldenPath(file).toStdString();
+            std::cout << "written: " << goldenPath(file).toStdString() << '\n';
+            return ::testing::AssertionSuccess();
+        }
+        if (!mismatch)
+            return ::testing::AssertionSuccess();
+        const QString kept = QDir::current().absoluteFilePath(QStringLiteral("e2e-golden-%1").arg(file));
+        shown.save(kept);
+        if (golden.isNull())
+            return ::testing::AssertionFailure() << "no golden picture " << goldenPath(file).toStdString();
+        if (mismatch->x() < 0)
+            return ::testing::AssertionFailure()
+                << "the board is " << shown.width() << "x" << shown.height() << ", " << file.toStdString()
+                << " " << golden.width() << "x" << golden.height() << " (" << kept.toStdString() << ")";
+        return ::testing::AssertionFailure()
+            << "device pixel " << mismatch->x() << "," << mismatch->y() << " of the board is #"
+            << QString::number(shown.pixel(*mismatch) & RGB_MASK, 16).toStdString() << ", in "
+            << file.toStdString() << " #"
+            << QString::number(golden.pixel(*mismatch) & RGB_MASK, 16).toStdString()
+            << " (shown: " << kept.toStdString() << ")";
+    }
+
+    // The file the game left at `path` holds exactly the golden file `name`.
+    ::testing::AssertionResult matchesGoldenFile(const QString &path, const QString &name) const
+    {
+        const QByteArray stored = readFile(path);
+        if (writing()) {
+            if (!writeFile(goldenPath(name), stored))
+                return ::testing::AssertionFailure() << "cannot write " << goldenPath(name).toStdString();
+            std::cout << "written: " << goldenPath(name).toStdString() << '\n';
+            return ::testing::AssertionSuccess();
+        }
+        const QByteArray golden = readFile(goldenPath(name));
+        if (stored == golden && !golden.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << name.toStdString() << " differs:\nstored " << stored.toHex(' ').toStdString() << "\ngolden "
+            << golden.toHex(' ').toStdString();
+    }
+};
+
+TEST_P(EndToEndGolden, AKnownGameLooksAndStoresExactlyAsBefore)
+{
+    const int scale = GetParam();
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    const QString recordPath = QDir(folder).filePath(QStringLiteral("Record.dat"));
+    ASSERT_TRUE(writeFile(iniPath, startSettings()));
+    ASSERT_TRUE(writeFile(recordPath, startRecords()));
+    std::map<QString, QString> settings = {{QStringLiteral("GRIMZY_SEED"), QString::fromLatin1(Seed)}};
+    if (scale != 1)
+        settings[QStringLiteral("QT_SCALE_FACTOR")] = QString::number(scale);
+    GameRun &game = launch(folder, settings, scale);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "' appeared";
+    ASSERT_EQ(game.frame.topLeft(), Position);
+    ASSERT_EQ(game.frame.width(), BoardWidth * scale);
+
+    const Palette palette = startPalette();
+    const auto shows = [&](const std::function<bool(const BoardShot &)> &wanted) {
+        return [&palette, wanted](const QImage &pixels) {
+            const BoardShot shot(pixels, QPoint(0, 0), palette);
+            return shot.isValid() && shot.count(Look::Unknown) == 0 && wanted(shot);
+        };
+    };
+    const auto allRaised = [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; };
+    EXPECT_TRUE(matchesGolden(game, QStringLiteral("start"), shows(allRaised)));
+    const BoardShot start = waitForShot(game, palette, allRaised);
+    ASSERT_EQ(start.count(Look::Raised), Cols * Rows) << start.text().toStdString();
+    Grid board = start.grid();
+
+    // The largest group pressed under the pointer, then the keyboard's mark on the same cube.
+    const std::vector<Group> groups = groupsOfTwoOrMore(board);
+    ASSERT_FALSE(groups.empty());
+    const Group largest = *std::max_element(
+        groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.size() < b.size(); });
+    ASSERT_TRUE(m_desktop->movePointer(game.centre(largest.front())));
+    EXPECT_TRUE(matchesGolden(game, QStringLiteral("hover"),
+                              shows([&](const BoardShot &s) { return s.showsPressed(board, largest); })));
+    ASSERT_TRUE(m_desktop->focus(game.window));
+    ASSERT_TRUE(m_desktop->key(QStringLiteral("Right")));
+    // The mark's first dot, two pixels inside the cell's top-left corner, is none of the colours
+    // drawn there.
+    const Cell marked = largest.front();
+    const int value = board.at(marked.col, marked.row);
+    const QPoint firstDot((marked.col - 1) * CellSize + 2, (marked.row - 1) * CellSize + 2);
+    EXPECT_TRUE(matchesGolden(game, QStringLiteral("mark"), [&](const QImage &pixels) {
+        const QRgb dot = pixels.pixel(firstDot) & RGB_MASK;
+        return shows([&](const BoardShot &s) { return s.showsPressed(board, largest); })(pixels)
+            && dot != (palette.fill[value] & RGB_MASK) && dot != (palette.light[value] & RGB_MASK)
+            && dot != (palette.frame & RGB_MASK) && dot != (palette.fill[0] & RGB_MASK);
+    }));
+
+    // Then always the first group a column-by-column scan finds, to the end of the game.
+    int score = 0;
+    int moves = 0;
+    while (hasMove(board)) {
+        const Group group = groupsOfTwoOrMore(board).front();
+        // Off the board first: the group under the pointer is found when the pointer moves.
+        ASSERT_TRUE(m_desktop->movePointer({0, 0}));
+        ASSERT_TRUE(m_desktop->click(game.centre(group.front())));
+        score += static_cast<int>(group.size() * group.size());
+        ++moves;
+        ASSERT_TRUE(waitForCaption(game, scoreCaption(score)))
+            << "after move " << moves << " the caption is '"
+            << m_desktop->windowName(game.window).toStdString() << "'";
+        board = removeAndSettle(board, group);
+    }
+    std::cout << "game over after " << moves << " moves, " << score << " points\n";
+    ASSERT_NO_FATAL_FAILURE(enterTheLeaderTable(game, palette, board, score, recordPath,
+                                                QStringLiteral("Гость 5"), startRecords()));
+    EXPECT_TRUE(matchesGolden(game, QStringLiteral("end"),
+                              shows([&](const BoardShot &s) { return s.showsRaised(board); })));
+
+    ASSERT_EQ(quit(game), std::optional<int>(0));
+    EXPECT_TRUE(matchesGoldenFile(iniPath, QStringLiteral("Grimzy.ini")));
+    EXPECT_TRUE(matchesGoldenFile(recordPath, QStringLiteral("Record.dat")));
+}
+
+// The same pictures enlarged twice are golden pictures of their own: the toolkit's enlargement is
+// part of what the player sees. The files must come out the same at both scales.
+INSTANTIATE_TEST_SUITE_P(Scales, EndToEndGolden, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Scale" + std::to_string(info.param);
+                         });
 
 } // namespace
 

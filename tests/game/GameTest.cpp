@@ -171,6 +171,27 @@ TEST(NewGameState, ResetsTheGameButKeepsPointerState)
         EXPECT_GT(perColor[color], 0) << "colour " << color;
 }
 
+TEST(NewGameState, ASeedReplaysItsSequenceOfBoards)
+{
+    RecordingView view;
+    Game first(view);
+    Game second(view);
+    first.seed(2025);
+    second.seed(2025);
+    std::vector<Grid> boards;
+    for (int n = 0; n < 3; ++n) {
+        first.NewGameClick(StartedBy::Player);
+        second.NewGameClick(StartedBy::Player);
+        EXPECT_EQ(first.Board, second.Board) << "game " << n + 1;
+        boards.push_back(first.Board);
+    }
+    EXPECT_NE(boards[0], boards[1]);
+    EXPECT_NE(boards[1], boards[2]);
+    second.seed(2026);
+    second.NewGameClick(StartedBy::Player);
+    EXPECT_NE(second.Board, boards[0]);
+}
+
 // ---- Group search ----
 
 struct SearchCase
