@@ -2,7 +2,7 @@
 // animation, both with their presents, on whatever Qt platform the run uses (offscreen by default).
 #include "MainWin.h"
 
-#include "CellPainter.h"
+#include "QtDisplay.h"
 #include "SoundCue.h"
 
 #include <QAction>
@@ -60,7 +60,7 @@ void BM_AnimatedSettling(benchmark::State &state)
     Window win;
     TMainFrm &w = *win.w;
     w.AnimMI->setChecked(true);
-    const QPoint at = display::cellRect(1, 10).center();
+    const QPoint at = display::toQRect(display::cellRect(1, 10)).center();
     for (auto _ : state) {
         state.PauseTiming();
         w.Game.GameOver = false;

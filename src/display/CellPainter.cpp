@@ -1,15 +1,11 @@
-// Drawing one board cell into the board image, and the pixel geometry of the board.
-// Cells are written straight into the image's pixels: a hover redraws up to 600 cells, and
-// opening a QPainter for each would cost more than the drawing itself.
+// Drawing one board cell into the board image, the keyboard's mark and the bevel.
+// Cells are written straight into the pixels: a hover redraws up to 600 cells.
 #include "CellPainter.h"
 
-#include <QPainter>
-
 #include <algorithm>
-#include <cmath>
+#include <cassert>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 namespace display {
 
@@ -17,39 +13,6 @@ namespace {
 
 constexpr int Columns = BoardWidth / CellSize;
 constexpr int Rows = BoardHeight / CellSize;
-
-// First index i in 1..count whose closed range [(i-1)*size, i*size] holds v: on a shared
-// border the lower index wins.
-std::optional<int> closedIndex(int v, int count)
-{
-    if (v < 0 || v > count * CellSize)
-        return std::nullopt;
-    return std::max(1, (v + CellSize - 1) / CellSize);
-}
-
-bool writesDirectly(const QImage &image)
-{
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: // our colours are opaque, so no premultiplying
-        return true;
-    default:
-        return false;
-    }
-}
-
-void fillSpan(QImage &image, int x, int y, int width, QRgb pixel)
-{
-    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y)) + x;
-    std::fill_n(line, width, pixel);
-}
-
-void fillColumn(QImage &image, int x, int y, int height, QRgb pixel)
-{
-    for (int i = 0; i < height; ++i)
-        reinterpret_cast<QRgb *>(image.scanLine(y + i))[x] = pixel;
-}
 
 // How far apart two plain colours are: their largest difference in any one channel.
 int channelDistance(Color a, Color b)
@@ -70,95 +33,37 @@ constexpr int MarkInset = 2;
 
 } // namespace
 
-QPoint pixelAt(const QPointF &point)
+void paintCell(const PixelView &view, const ColorScheme &scheme, int col, int row, uint8_t value,
+               bool pressed, PressedLook look)
 {
-    // The toolkit divides by the factor in floating point, so a device pixel on a pixel's first
-    // edge (d = 3k at a factor of 3) can arrive a hair short of k. Real fractions are multiples
-    // of 1/s, far larger than this allowance.
-    constexpr qreal Allowance = 1.0 / 1024;
-    return QPoint(static_cast<int>(std::floor(point.x() + Allowance)),
-                  static_cast<int>(std::floor(point.y() + Allowance)));
-}
-
-std::optional<CellPos> cellAt(int x, int y)
-{
-    const auto col = closedIndex(x, Columns);
-    const auto row = closedIndex(y, Rows);
-    if (!col || !row)
-        return std::nullopt;
-    return CellPos{*col, *row};
-}
-
-bool inCellSquare(int col, int row, int x, int y)
-{
-    const int x0 = (col - 1) * CellSize;
-    const int y0 = (row - 1) * CellSize;
-    return x >= x0 && x <= x0 + CellSize && y >= y0 && y <= y0 + CellSize;
-}
-
-QRect cellRect(int col, int row)
-{
-    return QRect((col - 1) * CellSize, (row - 1) * CellSize, CellSize, CellSize);
-}
-
-QImage makeBoardImage()
-{
-    QImage image(BoardWidth, BoardHeight, QImage::Format_RGB32);
-    image.fill(Qt::black); // never shown before the first game draws it; just not garbage
-    return image;
-}
-
-void paintCell(QImage &image, const ColorScheme &scheme, int col, int row, uint8_t value, bool pressed,
-               PressedLook look)
-{
-    Q_ASSERT(col >= 1 && col <= Columns && row >= 1 && row <= Rows && value <= 5);
-    const QRect rect = cellRect(col, row);
-    if (value > 5 || !image.rect().contains(rect))
+    assert(col >= 1 && col <= Columns && row >= 1 && row <= Rows && value <= 5);
+    const Rect rect = cellRect(col, row);
+    if (value > 5 || !view.contains(rect))
         return;
-
-    const bool edged = value != 0 && !(pressed && look == PressedLook::Block);
+    fillRect(view, rect, toPixel(scheme.Colors[value]));
+    if (value == 0 || (pressed && look == PressedLook::Block))
+        return;
     const Color light = scheme.LightColors[value];
-    const Color first = pressed ? clWindowFrame : light;
-    const Color second = pressed ? light : clWindowFrame;
-
-    if (!writesDirectly(image)) {
-        QPainter painter(&image);
-        painter.fillRect(rect, toQColor(scheme.Colors[value]));
-        if (edged)
-            drawBevel(painter, rect, first, second);
-        return;
-    }
-
-    const int x0 = rect.x();
-    const int y0 = rect.y();
-    const QRgb fill = toQColor(scheme.Colors[value]).rgb();
-    for (int y = y0; y < y0 + CellSize; ++y)
-        fillSpan(image, x0, y, CellSize, fill);
-    if (!edged)
-        return;
-
-    const QRgb firstPixel = toQColor(first).rgb();
-    const QRgb secondPixel = toQColor(second).rgb();
-    fillColumn(image, x0, y0, CellSize, firstPixel);
-    fillSpan(image, x0 + 1, y0, CellSize - 2, firstPixel);
-    fillColumn(image, x0 + CellSize - 1, y0, CellSize, secondPixel);
-    fillSpan(image, x0 + 1, y0 + CellSize - 1, CellSize - 2, secondPixel);
+    for (const ColorRect &edge :
+         bevelRects(rect, pressed ? clWindowFrame : light, pressed ? light : clWindowFrame))
+        fillRect(view, edge.rect, toPixel(edge.color));
 }
 
 Color markColor(const ColorScheme &scheme, uint8_t value)
 {
-    Q_ASSERT(value <= 5);
-    std::vector<Color> around = {resolveColor(scheme.Colors[0]), resolveColor(clWindowFrame)};
+    assert(value <= 5);
+    Color around[4] = {resolveColor(scheme.Colors[0]), resolveColor(clWindowFrame)};
+    int count = 2;
     if (value != 0 && value <= 5) {
-        around.push_back(resolveColor(scheme.Colors[value]));
-        around.push_back(resolveColor(scheme.LightColors[value]));
+        around[count++] = resolveColor(scheme.Colors[value]);
+        around[count++] = resolveColor(scheme.LightColors[value]);
     }
     Color best = MarkColors[0];
     int bestDistance = -1;
     for (const Color candidate : MarkColors) {
         int nearest = std::numeric_limits<int>::max();
-        for (const Color c : around)
-            nearest = std::min(nearest, channelDistance(candidate, c));
+        for (int i = 0; i < count; ++i)
+            nearest = std::min(nearest, channelDistance(candidate, around[i]));
         if (nearest > bestDistance) {
             best = candidate;
             bestDistance = nearest;
@@ -167,40 +72,42 @@ Color markColor(const ColorScheme &scheme, uint8_t value)
     return best;
 }
 
-void drawKeyMark(QPainter &painter, const ColorScheme &scheme, int col, int row, uint8_t value)
+std::vector<Point> keyMarkDots(int col, int row)
 {
-    const QRect square = cellRect(col, row).adjusted(MarkInset, MarkInset, -MarkInset, -MarkInset);
-    const QColor color = toQColor(markColor(scheme, value));
+    const Rect cell = cellRect(col, row);
+    const int left = cell.x + MarkInset;
+    const int top = cell.y + MarkInset;
+    const int right = cell.right() - MarkInset;
+    const int bottom = cell.bottom() - MarkInset;
+    std::vector<Point> dots;
+    dots.reserve(2 * (right - left + bottom - top));
     // Every other pixel along the square; cells start on even pixels, so the dots sit alike in
     // every cell.
-    for (int x = square.left(); x <= square.right(); ++x) {
-        for (int y : {square.top(), square.bottom()}) {
+    for (int x = left; x <= right; ++x) {
+        for (int y : {top, bottom}) {
             if ((x + y) % 2 == 0)
-                painter.fillRect(QRect(x, y, 1, 1), color);
+                dots.push_back({x, y});
         }
     }
-    for (int y = square.top() + 1; y < square.bottom(); ++y) {
-        for (int x : {square.left(), square.right()}) {
+    for (int y = top + 1; y < bottom; ++y) {
+        for (int x : {left, right}) {
             if ((x + y) % 2 == 0)
-                painter.fillRect(QRect(x, y, 1, 1), color);
+                dots.push_back({x, y});
         }
     }
+    return dots;
 }
 
-void drawBevel(QPainter &painter, const QRect &square, Color first, Color second)
+std::array<ColorRect, 4> bevelRects(const Rect &square, Color first, Color second)
 {
-    // Rectangle fills rather than pen lines: they hit the same pixels whatever the painter's pen,
-    // cap style or antialiasing. Both left corners go to `first`, both right ones to `second`.
-    const QColor firstColor = toQColor(first);
-    const QColor secondColor = toQColor(second);
-    const int x0 = square.left();
-    const int y0 = square.top();
-    const int w = square.width();
-    const int h = square.height();
-    painter.fillRect(QRect(x0, y0, 1, h), firstColor);
-    painter.fillRect(QRect(x0 + 1, y0, w - 2, 1), firstColor);
-    painter.fillRect(QRect(x0 + w - 1, y0, 1, h), secondColor);
-    painter.fillRect(QRect(x0 + 1, y0 + h - 1, w - 2, 1), secondColor);
+    const int x0 = square.x;
+    const int y0 = square.y;
+    const int w = square.width;
+    const int h = square.height;
+    return {{{{x0, y0, 1, h}, first},
+             {{x0 + 1, y0, w - 2, 1}, first},
+             {{x0 + w - 1, y0, 1, h}, second},
+             {{x0 + 1, y0 + h - 1, w - 2, 1}, second}}};
 }
 
 } // namespace display

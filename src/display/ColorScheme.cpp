@@ -1,6 +1,7 @@
 // Board colours: defaults, the light edge rule and the resolution of system colours.
-// Qt has no system colour table of the kind the stored colours refer to, so we carry our own.
 #include "ColorScheme.h"
+
+#include <cstddef>
 
 namespace display {
 
@@ -8,12 +9,12 @@ namespace {
 
 constexpr Color rgb(uint32_t r, uint32_t g, uint32_t b)
 {
-    return r | (g << 8) | (b << 16);
+    return rgbColor(r, g, b);
 }
 
-// The classic default desktop scheme, by system colour index. Settings files may hold any of
-// these references, so every index resolves, not only the two the board itself uses.
-constexpr std::array<Color, 31> SystemColors = {
+// By system colour index. Settings files may hold any of these references, so every index
+// resolves, not only the two the board itself uses.
+constexpr SystemColorTable ClassicSystemColors = {
     rgb(192, 192, 192), //  0 scroll bar
     rgb(0, 128, 128), //  1 desktop
     rgb(0, 0, 128), //  2 active caption
@@ -56,7 +57,26 @@ constexpr std::array<Color, 6> Defaults = {
     rgb(0, 0, 128), // navy
 };
 
+// Read by every drawing, written only by the front end on the user-interface thread.
+SystemColorTable g_systemColors = ClassicSystemColors;
+
 } // namespace
+
+const SystemColorTable &classicSystemColors()
+{
+    return ClassicSystemColors;
+}
+
+void setSystemColors(const SystemColorTable &table)
+{
+    for (size_t i = 0; i < table.size(); ++i)
+        g_systemColors[i] = table[i] & 0xFFFFFFu; // a reference to a reference would never end
+}
+
+const SystemColorTable &systemColors()
+{
+    return g_systemColors;
+}
 
 Color resolveColor(Color c)
 {
@@ -64,19 +84,7 @@ Color resolveColor(Color c)
         return c & 0xFFFFFFu;
     const uint32_t index = c & 0xFFu;
     // Only the low byte selects; an index past the table has no colour and draws black.
-    return index < SystemColors.size() ? SystemColors[index] : 0;
-}
-
-QColor toQColor(Color c)
-{
-    const Color plain = resolveColor(c);
-    return QColor(int(plain & 0xFF), int((plain >> 8) & 0xFF), int((plain >> 16) & 0xFF));
-}
-
-Color fromQColor(const QColor &c)
-{
-    const QColor rgbColor = c.toRgb();
-    return rgb(uint32_t(rgbColor.red()), uint32_t(rgbColor.green()), uint32_t(rgbColor.blue()));
+    return index < g_systemColors.size() ? g_systemColors[index] : 0;
 }
 
 Color LightColor(Color c)

@@ -1,8 +1,7 @@
-// Board colours: the background, five cube colours and their light edge colours.
+// Board colours: the background, five cube colours and their light edge colours, and the system
+// colours a stored colour may refer to.
 // A Color is 0x00BBGGRR for a plain colour; with the top bit set, its low byte names a system colour.
 #pragma once
-
-#include <QColor>
 
 #include <array>
 #include <cstdint>
@@ -20,10 +19,23 @@ constexpr bool isSystemColor(Color c)
     return (c & SystemColorBit) != 0;
 }
 
-// The plain colour (0x00BBGGRR) that a colour draws as; system colours come from a fixed classic table.
+constexpr Color rgbColor(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return red | (green << 8) | (blue << 16);
+}
+
+// The plain colours of system colour indices 0 to 30.
+using SystemColorTable = std::array<Color, 31>;
+
+// The classic default desktop scheme, which a front end without system colours of its own keeps.
+const SystemColorTable &classicSystemColors();
+// Every system colour resolves through `table` from now on; a front end whose platform has a
+// colour scheme hands it over at start and whenever the player changes it. Plain colours only.
+void setSystemColors(const SystemColorTable &table);
+const SystemColorTable &systemColors();
+
+// The plain colour (0x00BBGGRR) that a colour draws as; an index past the table draws black.
 Color resolveColor(Color c);
-QColor toQColor(Color c);
-Color fromQColor(const QColor &c);
 
 // The light edge colour of a cube colour.
 Color LightColor(Color c);

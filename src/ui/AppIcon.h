@@ -1,4 +1,4 @@
-// The application icon: a 2 × 2 checker of red and blue squares with lit and shaded edges.
+// The application icon in Qt's terms: the core's picture as an image and as an icon.
 #pragma once
 
 #include <QIcon>

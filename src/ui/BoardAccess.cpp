@@ -4,10 +4,10 @@
 // screen reader or magnifier listens.
 #include "BoardAccess.h"
 
-#include "CellPainter.h"
 #include "ColorNames.h"
 #include "LeaderAccess.h"
 #include "MainWin.h"
+#include "QtDisplay.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -221,7 +221,7 @@ public:
     {
         if (!m_board)
             return QRect();
-        const QRect r = display::cellRect(m_cell.col, m_cell.row);
+        const QRect r = display::toQRect(display::cellRect(m_cell.col, m_cell.row));
         return QRect(m_board->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }

@@ -2,10 +2,10 @@
 #include "ColorWin.h"
 
 #include "AppIcon.h"
-#include "CellPainter.h"
 #include "ColorNames.h"
 #include "Look.h"
 #include "Modal.h"
+#include "QtDisplay.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>

@@ -7,7 +7,7 @@
 // taken from and given to the native window itself.
 #include "FramePlace.h"
 
-#include "CellPainter.h"
+#include "QtDisplay.h"
 
 #include <QCursor>
 #include <QEvent>

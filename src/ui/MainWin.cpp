@@ -4,7 +4,6 @@
 #include "AboutWin.h"
 #include "AppIcon.h"
 #include "BoardAccess.h"
-#include "CellPainter.h"
 #include "ClickSound.h"
 #include "ColorWin.h"
 #include "ErrorBox.h"
@@ -12,6 +11,7 @@
 #include "HintLabel.h"
 #include "IniFile.h"
 #include "Modal.h"
+#include "QtDisplay.h"
 #include "RecWin.h"
 #include "Settings.h"
 
@@ -232,7 +232,7 @@ void TMainFrm::FormShow()
     }
     frame::placeAtFirstShow(this, m_framePos);
     windowHandle()->installEventFilter(m_board);
-    BoardBmp = display::makeBoardImage();
+    BoardBmp = display::boardQImage(m_boardImage);
     // The tests replay a known game: GRIMZY_SEED, a number, takes the clock's place.
     bool seeded = false;
     const uint seed = qEnvironmentVariable("GRIMZY_SEED").toUInt(&seeded);
@@ -250,7 +250,7 @@ void TMainFrm::FormPaint(const QRect &area)
     // The keyboard's mark is drawn on the screen only; the board image never holds it.
     if (m_keys.inUse()) {
         const game::Cell cell = m_keys.cell();
-        if (area.intersects(display::cellRect(cell.col, cell.row)))
+        if (area.intersects(display::toQRect(display::cellRect(cell.col, cell.row))))
             display::drawKeyMark(painter, Scheme, cell.col, cell.row, Game.Board(cell.col, cell.row));
     }
 }
@@ -258,8 +258,8 @@ void TMainFrm::FormPaint(const QRect &area)
 void TMainFrm::DrawCell(int col, int row, bool pressed)
 {
     const auto look = KonturMI->isChecked() ? display::PressedLook::Block : display::PressedLook::Sunken;
-    display::paintCell(BoardBmp, Scheme, col, row, Game.Board(col, row), pressed, look);
-    m_dirty += display::cellRect(col, row);
+    display::paintCell(m_boardImage.view(), Scheme, col, row, Game.Board(col, row), pressed, look);
+    m_dirty += display::toQRect(display::cellRect(col, row));
 }
 
 void TMainFrm::redrawBoard()
@@ -422,14 +422,14 @@ void TMainFrm::moveKeyboardCell(game::Arrow arrow)
     if (!m_keys.arrow(arrow, underPointer))
         return; // pushed against an edge: the cell stays, and so does everything else
     if (wasInUse)
-        m_dirty += display::cellRect(from.col, from.row);
+        m_dirty += display::toQRect(display::cellRect(from.col, from.row));
     keyboardArrived();
 }
 
 void TMainFrm::keyboardArrived()
 {
     const game::Cell cell = m_keys.cell();
-    const QRect rect = display::cellRect(cell.col, cell.row);
+    const QRect rect = display::toQRect(display::cellRect(cell.col, cell.row));
     m_dirty += rect;
     hoverCell(cell.col, cell.row, rect, HintSpot::Cell);
     present(); // the mark, when the rules themselves had nothing to show
@@ -463,7 +463,7 @@ void TMainFrm::endKeyboardUse()
         return;
     const game::Cell cell = m_keys.cell();
     m_keys.endUse();
-    m_dirty += display::cellRect(cell.col, cell.row);
+    m_dirty += display::toQRect(display::cellRect(cell.col, cell.row));
     present();
     a11y::keyboardFocusChanged(this);
 }

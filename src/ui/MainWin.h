@@ -6,6 +6,7 @@
 #include "FilePlaces.h"
 #include "Game.h"
 #include "KeyboardCell.h"
+#include "Pixels.h"
 #include "Records.h"
 
 #include <QImage>
@@ -51,7 +52,7 @@ public:
     QAction *AboutMI;
 
     game::Game Game;
-    QImage BoardBmp;
+    QImage BoardBmp; // the board image's own pixels, not a copy
     display::ColorScheme Scheme;
     store::RecordTable Records{};
     QString IniName; // the settings file written at close
@@ -117,6 +118,7 @@ private:
     // The keyboard's cell has arrived where it now is: the pointer-move rules there, and its mark.
     void keyboardArrived();
 
+    display::BoardImage m_boardImage; // what BoardBmp shows; the core draws the cells into it
     QWidget *m_board;
     HintLabel *m_hintLabel;
     QPoint m_screenSkew; // device pixels; see frame::screenSkew

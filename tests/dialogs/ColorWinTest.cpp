@@ -1,6 +1,8 @@
 // The colour dialog, with a scripted picker in place of the modal one: swatches, Ok, cancel, defaults.
 #include "ColorWin.h"
 
+#include "QtDisplay.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QColorDialog>

@@ -1,8 +1,6 @@
 // Tests of the board image: the pictures of each cell look, cell extents and pixel-to-cell mapping.
 #include "CellPainter.h"
 
-#include <QPainter>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,17 +12,23 @@
 
 using namespace display;
 
-void PrintTo(const QPoint &p, std::ostream *os)
+namespace display {
+void PrintTo(const Point &p, std::ostream *os)
 {
-    *os << "(" << p.x() << ", " << p.y() << ")";
+    *os << "(" << p.x << ", " << p.y << ")";
 }
+void PrintTo(const Rect &r, std::ostream *os)
+{
+    *os << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+} // namespace display
 
 namespace {
 
 using Picture = std::vector<std::string>;
 
 constexpr uint8_t Cube = 2;
-constexpr QRgb Untouched = 0xFF0A0B0C; // prefilled, a colour no scheme below uses
+constexpr Pixel Untouched = 0xFF0A0B0C; // prefilled, a colour no scheme below uses
 
 // Every colour distinct, so each pixel of a picture tells which colour it got. The window frame
 // resolves to black, which no entry here uses.
@@ -36,40 +40,54 @@ ColorScheme testScheme()
     return scheme;
 }
 
-QImage blankImage(QImage::Format format = QImage::Format_RGB32)
+// Pixel memory of `width` × `height` prefilled with Untouched, rows `stride` pixels apart.
+struct Canvas
 {
-    QImage image = makeBoardImage().convertToFormat(format);
-    image.fill(QColor::fromRgb(Untouched));
-    return image;
-}
+    std::vector<Pixel> memory;
+    PixelView view;
+
+    explicit Canvas(int width = BoardWidth, int height = BoardHeight, int stride = BoardWidth)
+        : memory(size_t(stride) * size_t(height), Untouched), view{memory.data(), width, height, stride}
+    { }
+    Canvas(const Canvas &other) : Canvas(other.view.width, other.view.height, other.view.stride)
+    {
+        memory = other.memory;
+    }
+    Pixel pixel(int x, int y) const { return view.at(x, y); }
+    bool operator==(const Canvas &other) const { return memory == other.memory; }
+};
 
 // One letter a pixel: C cube fill, L light edge, F window frame, B background, . untouched.
-char letter(QRgb pixel, const ColorScheme &scheme, uint8_t value)
+char letter(Pixel pixel, const ColorScheme &scheme, uint8_t value)
 {
-    const QRgb rgb = pixel | 0xFF000000;
-    if (rgb == toQColor(scheme.Colors[value]).rgb() && value != 0)
+    if (pixel == toPixel(scheme.Colors[value]) && value != 0)
         return 'C';
-    if (value != 0 && rgb == toQColor(scheme.LightColors[value]).rgb())
+    if (value != 0 && pixel == toPixel(scheme.LightColors[value]))
         return 'L';
-    if (rgb == toQColor(clWindowFrame).rgb())
+    if (pixel == toPixel(clWindowFrame))
         return 'F';
-    if (rgb == toQColor(scheme.Colors[0]).rgb())
+    if (pixel == toPixel(scheme.Colors[0]))
         return 'B';
-    if (rgb == Untouched)
+    if (pixel == Untouched)
         return '.';
     return '?';
 }
 
-Picture pictureOf(const QImage &image, const QRect &area, const ColorScheme &scheme, uint8_t value)
+Picture pictureOf(const Canvas &canvas, const Rect &area, const ColorScheme &scheme, uint8_t value)
 {
     Picture rows;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int y = area.y; y <= area.bottom(); ++y) {
         std::string row;
-        for (int x = area.left(); x <= area.right(); ++x)
-            row += letter(image.pixel(x, y), scheme, value);
+        for (int x = area.x; x <= area.right(); ++x)
+            row += letter(canvas.pixel(x, y), scheme, value);
         rows.push_back(row);
     }
     return rows;
+}
+
+Rect grown(const Rect &r, int by)
+{
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
 }
 
 Picture uniform(char c, int width = CellSize, int height = CellSize)
@@ -106,17 +124,19 @@ class CellLookTest : public testing::TestWithParam<LookCase>
 {
 };
 
+// In the board image's own layout, and in memory whose rows are farther apart than the board is
+// wide, as a front end's bitmap may be.
 TEST_P(CellLookTest, DrawsTheCellPictureAndNothingAround)
 {
     const LookCase &c = GetParam();
     const ColorScheme scheme = testScheme();
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
-        SCOPED_TRACE(format == QImage::Format_RGB32 ? "RGB32" : "RGB888");
-        QImage image = blankImage(format);
-        paintCell(image, scheme, 7, 5, c.value, c.pressed, c.look);
+    for (int stride : {BoardWidth, BoardWidth + 13}) {
+        SCOPED_TRACE("stride " + std::to_string(stride));
+        Canvas image(BoardWidth, BoardHeight, stride);
+        paintCell(image.view, scheme, 7, 5, c.value, c.pressed, c.look);
         EXPECT_EQ(pictureOf(image, cellRect(7, 5), scheme, c.value), c.expected);
         // One pixel of margin all round must keep the prefill.
-        const Picture around = pictureOf(image, cellRect(7, 5).adjusted(-1, -1, 1, 1), scheme, c.value);
+        const Picture around = pictureOf(image, grown(cellRect(7, 5), 1), scheme, c.value);
         EXPECT_EQ(around.front(), std::string(CellSize + 2, '.'));
         EXPECT_EQ(around.back(), std::string(CellSize + 2, '.'));
         for (const std::string &row : around) {
@@ -144,26 +164,31 @@ TEST(PaintCell, LightEdgeMayBeTheHighlightReference)
     scheme.Colors[1] = 0x0000FF; // red 255
     scheme.updateLightColors();
     ASSERT_EQ(scheme.LightColors[1], clBtnHighlight);
-    QImage image = blankImage();
-    paintCell(image, scheme, 1, 1, 1, false, PressedLook::Sunken);
-    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(0, 19), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(19, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 0, 0));
+    Canvas image;
+    paintCell(image.view, scheme, 1, 1, 1, false, PressedLook::Sunken);
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(0, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(19, 0), 0xFF000000u);
+    EXPECT_EQ(image.pixel(1, 1), 0xFFFF0000u);
 }
 
 // The bounding box of the pixels that lost the prefill, and how many did.
-std::pair<QRect, int> changedArea(const QImage &image)
+std::pair<Rect, int> changedArea(const Canvas &image)
 {
-    QRect box;
+    int left = image.view.width, top = image.view.height, right = -1, bottom = -1;
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) | 0xFF000000) != Untouched) {
-                box |= QRect(x, y, 1, 1);
+    for (int y = 0; y < image.view.height; ++y)
+        for (int x = 0; x < image.view.width; ++x)
+            if (image.pixel(x, y) != Untouched) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
                 ++count;
             }
-    return {box, count};
+    if (count == 0)
+        return {Rect{}, 0};
+    return {Rect{left, top, right - left + 1, bottom - top + 1}, count};
 }
 
 TEST(PaintCell, CornerCellsCoverTheirTwentyPixelSquares)
@@ -171,26 +196,26 @@ TEST(PaintCell, CornerCellsCoverTheirTwentyPixelSquares)
     const ColorScheme scheme = testScheme();
     for (bool pressed : {false, true}) {
         SCOPED_TRACE(pressed ? "pressed" : "raised");
-        QImage first = blankImage();
-        paintCell(first, scheme, 1, 1, Cube, pressed, PressedLook::Sunken);
-        EXPECT_EQ(changedArea(first), std::make_pair(QRect(0, 0, 20, 20), 400));
-        EXPECT_EQ(cellRect(1, 1), QRect(0, 0, 20, 20));
+        Canvas first;
+        paintCell(first.view, scheme, 1, 1, Cube, pressed, PressedLook::Sunken);
+        EXPECT_EQ(changedArea(first), std::make_pair(Rect{0, 0, 20, 20}, 400));
+        EXPECT_EQ(cellRect(1, 1), (Rect{0, 0, 20, 20}));
 
-        QImage last = blankImage();
-        paintCell(last, scheme, 30, 20, Cube, pressed, PressedLook::Sunken);
-        EXPECT_EQ(changedArea(last), std::make_pair(QRect(580, 380, 20, 20), 400));
-        EXPECT_EQ(cellRect(30, 20), QRect(580, 380, 20, 20));
+        Canvas last;
+        paintCell(last.view, scheme, 30, 20, Cube, pressed, PressedLook::Sunken);
+        EXPECT_EQ(changedArea(last), std::make_pair(Rect{580, 380, 20, 20}, 400));
+        EXPECT_EQ(cellRect(30, 20), (Rect{580, 380, 20, 20}));
     }
 }
 
 TEST(PaintCell, AllCellsTogetherSetEveryPixelOnce)
 {
     const ColorScheme scheme = testScheme();
-    QImage image = blankImage();
+    Canvas image;
     auto valueOf = [](int col, int row) { return uint8_t((col + row) % 5 + 1); };
     for (int col = 1; col <= 30; ++col)
         for (int row = 1; row <= 20; ++row)
-            paintCell(image, scheme, col, row, valueOf(col, row), false, PressedLook::Sunken);
+            paintCell(image.view, scheme, col, row, valueOf(col, row), false, PressedLook::Sunken);
     // Neighbours differ in value, so a cell drawn over by a later one would lose its picture.
     for (int col = 1; col <= 30; ++col)
         for (int row = 1; row <= 20; ++row)
@@ -201,60 +226,54 @@ TEST(PaintCell, AllCellsTogetherSetEveryPixelOnce)
 TEST(PaintCell, NeighbouringBlockCellsShowNoLine)
 {
     const ColorScheme scheme = testScheme();
-    QImage image = blankImage();
+    Canvas image;
     for (int col : {3, 4})
         for (int row : {6, 7})
-            paintCell(image, scheme, col, row, Cube, true, PressedLook::Block);
-    EXPECT_EQ(pictureOf(image, QRect(40, 100, 40, 40), scheme, Cube), uniform('C', 40, 40));
+            paintCell(image.view, scheme, col, row, Cube, true, PressedLook::Block);
+    EXPECT_EQ(pictureOf(image, Rect{40, 100, 40, 40}, scheme, Cube), uniform('C', 40, 40));
 }
 
 TEST(PaintCell, RedrawReplacesTheEarlierLook)
 {
     const ColorScheme scheme = testScheme();
-    QImage image = blankImage();
-    paintCell(image, scheme, 2, 2, Cube, true, PressedLook::Sunken);
-    paintCell(image, scheme, 2, 2, Cube, false, PressedLook::Block);
+    Canvas image;
+    paintCell(image.view, scheme, 2, 2, Cube, true, PressedLook::Sunken);
+    paintCell(image.view, scheme, 2, 2, Cube, false, PressedLook::Block);
     EXPECT_EQ(pictureOf(image, cellRect(2, 2), scheme, Cube), Raised);
-    paintCell(image, scheme, 2, 2, 0, true, PressedLook::Sunken); // a removed cube
+    paintCell(image.view, scheme, 2, 2, 0, true, PressedLook::Sunken); // a removed cube
     EXPECT_EQ(pictureOf(image, cellRect(2, 2), scheme, 0), uniform('B'));
 }
 
-// The swatches of the colour dialog are drawn by QPainter through drawBevel; a cube drawn that
-// way must match the board's own pixel writes.
-TEST(DrawBevel, MatchesTheBoardCells)
+// The swatches of the colour dialog are framed by the same rectangles; a cube drawn that way
+// must match the board's own cells.
+TEST(BevelRects, MatchTheBoardCells)
 {
     const ColorScheme scheme = testScheme();
     for (bool pressed : {false, true}) {
         SCOPED_TRACE(pressed ? "pressed" : "raised");
-        QImage board = blankImage();
-        paintCell(board, scheme, 5, 3, Cube, pressed, PressedLook::Sunken);
+        Canvas board;
+        paintCell(board.view, scheme, 5, 3, Cube, pressed, PressedLook::Sunken);
 
-        QImage painted = blankImage();
-        {
-            QPainter painter(&painted);
-            painter.setRenderHint(QPainter::Antialiasing); // must not matter
-            painter.fillRect(cellRect(5, 3), toQColor(scheme.Colors[Cube]));
-            const Color light = scheme.LightColors[Cube];
-            drawBevel(painter, cellRect(5, 3), pressed ? clWindowFrame : light,
-                      pressed ? light : clWindowFrame);
-        }
+        Canvas painted;
+        fillRect(painted.view, cellRect(5, 3), toPixel(scheme.Colors[Cube]));
+        const Color light = scheme.LightColors[Cube];
+        for (const ColorRect &edge :
+             bevelRects(cellRect(5, 3), pressed ? clWindowFrame : light, pressed ? light : clWindowFrame))
+            fillRect(painted.view, edge.rect, toPixel(edge.color));
         EXPECT_EQ(pictureOf(painted, cellRect(5, 3), scheme, Cube),
                   pictureOf(board, cellRect(5, 3), scheme, Cube));
         EXPECT_EQ(changedArea(painted), changedArea(board));
     }
 }
 
-TEST(DrawBevel, FramesASwatchSquareLeavingItsInside)
+TEST(BevelRects, FrameASwatchSquareLeavingItsInside)
 {
-    QImage image(27, 27, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(Untouched));
-    {
-        QPainter painter(&image);
-        drawBevel(painter, QRect(1, 1, 25, 25), 0xFFFFFF, 0x808080);
-    }
+    Canvas image(27, 27, 27);
+    for (const ColorRect &edge : bevelRects(Rect{1, 1, 25, 25}, 0xFFFFFF, 0x808080))
+        fillRect(image.view, edge.rect, toPixel(edge.color));
     auto at = [&](int x, int y) { return image.pixel(x + 1, y + 1); };
-    const QRgb white = qRgb(255, 255, 255);
-    const QRgb grey = qRgb(128, 128, 128);
+    const Pixel white = 0xFFFFFFFF;
+    const Pixel grey = 0xFF808080;
     EXPECT_EQ(at(0, 0), white);
     EXPECT_EQ(at(0, 24), white);
     EXPECT_EQ(at(23, 0), white);
@@ -263,7 +282,7 @@ TEST(DrawBevel, FramesASwatchSquareLeavingItsInside)
     EXPECT_EQ(at(1, 24), grey);
     EXPECT_EQ(at(1, 1), Untouched);
     EXPECT_EQ(at(23, 23), Untouched);
-    EXPECT_EQ(changedArea(image), std::make_pair(QRect(1, 1, 25, 25), 4 * 24));
+    EXPECT_EQ(changedArea(image), std::make_pair(Rect{1, 1, 25, 25}, 4 * 24));
 }
 
 const Picture MarkedRaised = {
@@ -279,25 +298,24 @@ const Picture MarkedRaised = {
 TEST(KeyMark, IsADottedSquareInsideTheCellAndNothingElse)
 {
     const ColorScheme scheme = testScheme();
-    QImage image = blankImage();
-    paintCell(image, scheme, 7, 5, Cube, false, PressedLook::Sunken);
-    const QImage before = image;
-    {
-        QPainter painter(&image);
-        drawKeyMark(painter, scheme, 7, 5, Cube);
-    }
-    const QRgb mark = toQColor(markColor(scheme, Cube)).rgb();
+    Canvas image;
+    paintCell(image.view, scheme, 7, 5, Cube, false, PressedLook::Sunken);
+    const Canvas before = image;
+    const Pixel mark = toPixel(markColor(scheme, Cube));
+    for (const Point &dot : keyMarkDots(7, 5))
+        fillRect(image.view, Rect{dot.x, dot.y, 1, 1}, mark);
     Picture shown = pictureOf(image, cellRect(7, 5), scheme, Cube);
+    const Rect cell = cellRect(7, 5);
     for (int y = 0; y < CellSize; ++y) {
         for (int x = 0; x < CellSize; ++x) {
-            if ((image.pixel(cellRect(7, 5).topLeft() + QPoint(x, y)) | 0xFF000000) == mark)
+            if (image.pixel(cell.x + x, cell.y + y) == mark)
                 shown[y][x] = 'M';
         }
     }
     EXPECT_EQ(shown, MarkedRaised);
     // Not a pixel outside the cell.
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.view.height; ++y) {
+        for (int x = 0; x < image.view.width; ++x) {
             if (!cellRect(7, 5).contains(x, y)) {
                 ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << ',' << y;
             }
@@ -305,10 +323,12 @@ TEST(KeyMark, IsADottedSquareInsideTheCellAndNothingElse)
     }
 }
 
-int largestChannelGap(QRgb a, QRgb b)
+int largestChannelGap(Pixel a, Pixel b)
 {
-    return std::max(
-        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    int gap = 0;
+    for (int shift : {0, 8, 16})
+        gap = std::max(gap, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return gap;
 }
 
 // The mark's colour is at least half the range away, in some channel, from the cube, both its
@@ -316,12 +336,12 @@ int largestChannelGap(QRgb a, QRgb b)
 void expectMarkStandsOut(const ColorScheme &scheme)
 {
     for (uint8_t value = 0; value <= 5; ++value) {
-        const QRgb mark = toQColor(markColor(scheme, value)).rgb();
+        const Pixel mark = toPixel(markColor(scheme, value));
         std::vector<Color> around = {scheme.Colors[0], clWindowFrame};
         if (value != 0)
             around.insert(around.end(), {scheme.Colors[value], scheme.LightColors[value]});
         for (const Color c : around)
-            EXPECT_GE(largestChannelGap(mark, toQColor(c).rgb()), 128)
+            EXPECT_GE(largestChannelGap(mark, toPixel(c)), 128)
                 << "value " << int(value) << " mark " << std::hex << mark << " against " << c;
     }
 }
@@ -366,9 +386,48 @@ TEST(MarkColor, StandsOutOnRandomSchemes)
 
 TEST(BoardImage, HasTheClientAreaSize)
 {
-    const QImage image = makeBoardImage();
-    EXPECT_EQ(image.size(), QSize(600, 400));
-    EXPECT_FALSE(image.isNull());
+    BoardImage image;
+    EXPECT_EQ(image.width(), 600);
+    EXPECT_EQ(image.height(), 400);
+    EXPECT_EQ(image.stride(), 600);
+    const PixelView view = image.view();
+    EXPECT_EQ(view.pixels, image.data());
+    EXPECT_EQ(view.width, 600);
+    EXPECT_EQ(view.height, 400);
+    EXPECT_EQ(view.stride, 600);
+    // Never shown before the first game draws it; just not garbage.
+    EXPECT_EQ(std::count(image.data(), image.data() + 600 * 400, 0xFF000000u), 600 * 400);
+}
+
+// The pixel each colour draws as: 0xFFRRGGBB, system colours resolved.
+TEST(ToPixel, KeepsChannelOrderAndResolvesSystemColours)
+{
+    EXPECT_EQ(toPixel(0x0000FF), 0xFFFF0000u);
+    EXPECT_EQ(toPixel(0x00FF00), 0xFF00FF00u);
+    EXPECT_EQ(toPixel(0xFF0000), 0xFF0000FFu);
+    EXPECT_EQ(toPixel(0x030201), 0xFF010203u);
+    EXPECT_EQ(toPixel(0x7F030201), 0xFF010203u); // stray high bits of a plain colour
+    EXPECT_EQ(toPixel(clBtnHighlight), 0xFFFFFFFFu);
+    EXPECT_EQ(toPixel(clWindowFrame), 0xFF000000u);
+    EXPECT_EQ(toPixel(0x8000000F), 0xFFC0C0C0u);
+}
+
+// Cut to the view on every side, never a pixel past it.
+TEST(FillRect, StaysInsideTheView)
+{
+    Canvas image(10, 6, 12);
+    const Pixel paint = 0xFF112233;
+    fillRect(image.view, Rect{-3, 4, 20, 9}, paint);
+    fillRect(image.view, Rect{8, -2, 1, 3}, paint);
+    fillRect(image.view, Rect{2, 2, 0, 3}, paint); // empty
+    EXPECT_EQ(changedArea(image).second, 10 * 2 + 1);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 10; x < 12; ++x)
+            EXPECT_EQ(image.memory[size_t(y) * 12 + size_t(x)], Untouched) << x << ',' << y;
+    EXPECT_EQ(image.pixel(8, 0), paint);
+    EXPECT_EQ(image.pixel(0, 5), paint);
+    EXPECT_EQ(image.pixel(9, 4), paint);
+    EXPECT_EQ(image.pixel(8, 1), Untouched);
 }
 
 struct PointCase
@@ -468,21 +527,21 @@ TEST(PixelAt, EveryDevicePixelFindsItsImagePixel)
     for (int s = 1; s <= 4; ++s)
         for (int d = -2 * s; d <= 1200 + 2 * s; ++d) {
             const int expected = d >= 0 ? d / s : -((-d + s - 1) / s);
-            const qreal divided = qreal(d) / s;
-            const qreal multiplied = qreal(d) * (qreal(1) / s);
-            ASSERT_EQ(pixelAt(QPointF(divided, multiplied)), QPoint(expected, expected))
+            const double divided = double(d) / s;
+            const double multiplied = double(d) * (1.0 / s);
+            ASSERT_EQ(pixelAt(divided, multiplied), (Point{expected, expected}))
                 << "device pixel " << d << " at factor " << s;
         }
 }
 
 TEST(PixelAt, FloorsRatherThanRounds)
 {
-    EXPECT_EQ(pixelAt(QPointF(20.5, 0.5)), QPoint(20, 0));
-    EXPECT_EQ(pixelAt(QPointF(19.75, 399.5)), QPoint(19, 399));
-    EXPECT_EQ(pixelAt(QPointF(-0.5, 600.5)), QPoint(-1, 600)); // just off the board's left edge
+    EXPECT_EQ(pixelAt(20.5, 0.5), (Point{20, 0}));
+    EXPECT_EQ(pixelAt(19.75, 399.5), (Point{19, 399}));
+    EXPECT_EQ(pixelAt(-0.5, 600.5), (Point{-1, 600})); // just off the board's left edge
     // Device pixel 41 at a factor of 2 is image pixel 20, which the closed ranges put in column 1.
-    const QPoint p = pixelAt(QPointF(41 / 2.0, 10));
-    EXPECT_EQ(show(cellAt(p.x(), p.y())), "1,1");
+    const Point p = pixelAt(41 / 2.0, 10);
+    EXPECT_EQ(show(cellAt(p.x, p.y)), "1,1");
 }
 
 } // namespace

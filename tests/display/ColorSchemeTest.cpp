@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
@@ -217,22 +218,35 @@ TEST(ResolveColor, EveryIndexOfTheTableIsPlain)
         EXPECT_FALSE(isSystemColor(resolveColor(SystemColorBit | index))) << index;
 }
 
-TEST(QColorConversion, KeepsChannelOrder)
+// A front end with a colour scheme of its own hands it over; from then on every system colour,
+// on the board, in light edges and in the keyboard's mark, is the front end's.
+TEST(SystemColors, ResolveThroughTheTableTheFrontEndSupplies)
 {
-    EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(toQColor(0x00FF00), QColor(0, 255, 0));
-    EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255));
-    EXPECT_EQ(toQColor(rgb(1, 2, 3)), QColor(1, 2, 3));
-    EXPECT_EQ(toQColor(clBtnHighlight), QColor(255, 255, 255));
-    EXPECT_EQ(toQColor(clWindowFrame), QColor(0, 0, 0));
-    EXPECT_EQ(fromQColor(QColor(1, 2, 3)), rgb(1, 2, 3));
-    EXPECT_EQ(fromQColor(QColor::fromHsv(0, 255, 255)), 0x0000FFu); // an HSV colour comes back as RGB
-}
-
-TEST(QColorConversion, RoundTripsEveryPlainColourSampled)
-{
-    for (Color c = 0; c <= 0xFFFFFF; c += 0x010203)
-        ASSERT_EQ(hex(fromQColor(toQColor(c))), hex(c));
+    ASSERT_EQ(systemColors(), classicSystemColors());
+    SystemColorTable table = classicSystemColors();
+    table[6] = rgb(10, 20, 30); // window frame
+    table[15] = rgb(64, 64, 64); // button face
+    table[20] = 0x80000006; // a reference in the table resolves no further
+    setSystemColors(table);
+    const struct
+    {
+        Color in;
+        Color out;
+    } cases[] = {
+        {clWindowFrame, rgb(10, 20, 30)},
+        {0x8000000F, rgb(64, 64, 64)},
+        {0x80000114, 0x000006}, // the low byte of the reference, taken as a plain colour
+        {0x80000005, rgb(255, 255, 255)}, // as in the classic table
+        {0x8000001F, 0}, // past the table
+        {0x123456, 0x123456},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hex(resolveColor(c.in)), hex(c.out)) << hex(c.in);
+    EXPECT_EQ(hex(LightColor(0x8000000F)), hex(rgb(191, 191, 191)));
+    EXPECT_EQ(hex(LightColor(clWindowFrame)), hex(rgb(137, 147, 157)));
+    setSystemColors(classicSystemColors());
+    EXPECT_EQ(hex(resolveColor(clWindowFrame)), hex(0));
+    EXPECT_EQ(hex(LightColor(0x8000000F)), hex(0xFFFFFF));
 }
 
 } // namespace

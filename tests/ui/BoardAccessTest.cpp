@@ -4,8 +4,8 @@
 
 #include "BoardAccess.h"
 #include "BoardRows.h"
-#include "CellPainter.h"
 #include "ColorNames.h"
+#include "QtDisplay.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -141,7 +141,7 @@ private slots:
             QCOMPARE(table->indexOfChild(one), indexOf(c));
             QCOMPARE(table->child(indexOf(c)), one);
             QCOMPARE(cell(c), one);
-            const QRect r = display::cellRect(c.col, c.row);
+            const QRect r = display::toQRect(display::cellRect(c.col, c.row));
             QCOMPARE(one->rect(), QRect(w->board()->mapToGlobal(r.topLeft()), r.size()));
             QCOMPARE(table->childAt(one->rect().center().x(), one->rect().center().y()), one);
             QCOMPARE(one->text(QAccessible::Description),
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(board()->focusChild(), cell({3, 20}));
 
         told.clear();
-        QTest::mouseMove(w->board(), display::cellRect(5, 5).center());
+        QTest::mouseMove(w->board(), display::toQRect(display::cellRect(5, 5)).center());
         QCOMPARE(ofType(QAccessible::Focus), std::vector<Told>{toWindow});
         QVERIFY(!cell({3, 20})->state().focused);
         QVERIFY(!board()->focusChild());
@@ -293,8 +293,9 @@ private slots:
 
         // A move by the pointer has no frame to tell of.
         news.clear();
-        QTest::mouseMove(w->board(), display::cellRect(2, 20).center());
-        QTest::mouseClick(w->board(), Qt::LeftButton, {}, display::cellRect(2, 20).center());
+        QTest::mouseMove(w->board(), display::toQRect(display::cellRect(2, 20)).center());
+        QTest::mouseClick(w->board(), Qt::LeftButton, {},
+                          display::toQRect(display::cellRect(2, 20)).center());
         QCOMPARE(w->Game.Score, 13);
         QVERIFY(news.empty());
     }
@@ -307,7 +308,7 @@ private slots:
         key(Qt::Key_Left);
         key(Qt::Key_Return);
         key(Qt::Key_Right);
-        QTest::mouseMove(w->board(), display::cellRect(5, 5).center());
+        QTest::mouseMove(w->board(), display::toQRect(display::cellRect(5, 5)).center());
         setListening(true);
         const auto mine = [](const Told &t) { return t.type == QAccessible::Focus || t.child >= 0; };
         QCOMPARE(std::count_if(told.begin(), told.end(), mine), 0);

@@ -7,9 +7,9 @@
 #include "AboutWin.h"
 #include "AppIcon.h"
 #include "BoardRows.h"
-#include "CellPainter.h"
 #include "ColorWin.h"
 #include "FramePlace.h"
+#include "QtDisplay.h"
 #include "SoundCue.h"
 #include "WholeScale.h"
 

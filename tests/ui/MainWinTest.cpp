@@ -3,10 +3,10 @@
 
 #include "AboutWin.h"
 #include "BoardRows.h"
-#include "CellPainter.h"
 #include "ColorWin.h"
 #include "HintLabel.h"
 #include "KeyboardCell.h"
+#include "QtDisplay.h"
 #include "RecWin.h"
 #include "SoundCue.h"
 
@@ -60,7 +60,7 @@ struct CountingCue final : SoundCue
 
 QPoint centre(int col, int row)
 {
-    return display::cellRect(col, row).center();
+    return display::toQRect(display::cellRect(col, row)).center();
 }
 
 QRgb rgbOf(display::Color c)
@@ -78,7 +78,7 @@ enum class Look { Raised, Sunken, Flat, Empty };
 
 Look lookOf(const TMainFrm &w, int col, int row)
 {
-    const QRect r = display::cellRect(col, row);
+    const QRect r = display::toQRect(display::cellRect(col, row));
     const uint8_t v = w.Game.Board(col, row);
     const QRgb frame = rgbOf(display::clWindowFrame);
     const QRgb light = v ? rgbOf(w.Scheme.LightColors[v]) : 0;
@@ -240,7 +240,7 @@ private:
     }
     QRect cellOnScreen(game::Cell c) const
     {
-        const QRect r = display::cellRect(c.col, c.row);
+        const QRect r = display::toQRect(display::cellRect(c.col, c.row));
         return QRect(w->board()->mapToGlobal(r.topLeft()), r.size());
     }
 
@@ -470,7 +470,7 @@ private slots:
     /// The option items flip their own mark and leave the board image alone.
     void optionItems()
     {
-        const QImage before = w->BoardBmp;
+        const QImage before = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         for (QAction *item : {w->AnimMI, w->KonturMI, w->SoundMI}) {
             const bool was = item->isChecked();
             item->trigger();
@@ -818,7 +818,7 @@ private slots:
     void colourDialogCancel()
     {
         const display::ColorScheme scheme = w->Scheme;
-        const QImage image = w->BoardBmp;
+        const QImage image = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         onNextModal([](QWidget *modal) {
             auto *dialog = qobject_cast<TColorFrm *>(modal);
             QVERIFY(dialog);
@@ -891,7 +891,7 @@ private slots:
             moveTo(at);
         else if (pointer == "menu")
             QCursor::setPos(w->menuBar()->mapToGlobal(w->menuBar()->rect().center()));
-        const QImage before = w->BoardBmp;
+        const QImage before = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         key(Qt::Key(arrow));
         QVERIFY(w->keyboardCell().inUse());
         QCOMPARE(w->keyboardCell().cell(), placed);
@@ -948,7 +948,7 @@ private slots:
         const std::vector<const char *> rows = {"1123", "1453", "2243"};
         setBoard(*w, rows);
         keysTo(from);
-        const QImage before = w->BoardBmp;
+        const QImage before = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         key(Qt::Key(arrow));
         const game::Cell to = w->keyboardCell().cell();
         QCOMPARE(w->hint(), hint);
@@ -966,7 +966,7 @@ private slots:
             }
         }
         QCOMPARE(screen(), imageWithMark());
-        const QImage image = w->BoardBmp;
+        const QImage image = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         const game::Grid marks = w->Game.Marks;
         const int size = w->Game.GroupSize;
 
@@ -1045,7 +1045,7 @@ private slots:
         setBoard(*w, {"2...", "1123", "2213"});
         keysTo(at);
         w->Game.GameOver = over;
-        const QImage image = w->BoardBmp;
+        const QImage image = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         key(Qt::Key_Return);
         key(Qt::Key_Enter, Qt::KeypadModifier);
         key(Qt::Key_Space);
@@ -1090,7 +1090,7 @@ private slots:
         QVERIFY(shown != w->BoardBmp.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(shown, imageWithMark());
         // Only pixels inside the cell differ, and none of its edges or the middle of its face.
-        const QRect cell = display::cellRect(1, 20);
+        const QRect cell = display::toQRect(display::cellRect(1, 20));
         const QRgb mark = display::toQColor(display::markColor(w->Scheme, 1)).rgb();
         int marked = 0;
         for (int y = 0; y < 400; ++y)
@@ -1203,7 +1203,7 @@ private slots:
         };
         hover(1, 18);
         unchanged();
-        const QImage image = w->BoardBmp;
+        const QImage image = w->BoardBmp.copy(); // a snapshot: BoardBmp shows the board's live pixels
         const game::Grid marks = w->Game.Marks;
         const QPoint label = w->hintLabel()->pos();
         const std::pair<Qt::Key, Qt::KeyboardModifiers> others[] = {
