@@ -1,0 +1,243 @@
+// The Windows game played from outside under Wine: real pointer and keys through XTEST on the
+// test run's X server, the board read back from its pixels and compared with what the portable
+// core draws for the same seed, which is what the Linux game shows.
+#include "WineGame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+using namespace wine;
+
+namespace {
+
+constexpr uint32_t Seed = 2025;
+
+QProcessEnvironment seeded(uint32_t seed = Seed)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GRIMZY_SEED"), QString::number(seed));
+    return env;
+}
+
+// The biggest group of the board, and a cell of it.
+e2e::Group biggestGroup(const game::Grid &board)
+{
+    e2e::Group best;
+    for (const e2e::Group &group : e2e::groupsOfTwoOrMore(toE2e(board))) {
+        if (group.size() > best.size())
+            best = group;
+    }
+    return best;
+}
+
+// A lone cube of the board: a group of one.
+std::optional<e2e::Cell> loneCube(const game::Grid &board)
+{
+    const e2e::Grid grid = toE2e(board);
+    for (int col = 1; col <= game::Cols; ++col)
+        for (int row = 1; row <= game::Rows; ++row)
+            if (e2e::groupAt(grid, {col, row}).size() == 1)
+                return e2e::Cell{col, row};
+    return std::nullopt;
+}
+
+struct NullView final : BoardView
+{
+    void DrawCell(int, int, bool) override { }
+    void present() override { }
+    void setCaption(const std::string &) override { }
+    bool animates() const override { return false; }
+};
+
+// The board after the group through `cell` is played, by the core's own rules.
+game::Grid afterMove(const game::Grid &board, e2e::Cell cell)
+{
+    NullView view;
+    game::Game model(view, [](int) { return 0; });
+    model.Board = board;
+    model.hoverCell(cell.col, cell.row);
+    model.PlayMove();
+    return model.Board;
+}
+
+// The game's tooltip: a small shown window of the game's other than its main window.
+std::optional<QRect> shownTooltip(const WineGame &game)
+{
+    const e2e::Outcome shown = e2e::runTool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("grimzy.exe")},
+        game.desktop().environment());
+    for (const QByteArray &line : shown.out.split('\n')) {
+        const WindowId window = line.trimmed().toULongLong();
+        if (window == 0 || window == game.window())
+            continue;
+        const QRect rect = game.desktop().geometry(window);
+        if (rect.width() > 1 && rect.width() < 100 && rect.height() < 60)
+            return rect;
+    }
+    return std::nullopt;
+}
+
+class WineGameTest : public ::testing::Test
+{
+protected:
+    void startGame(const QProcessEnvironment &env = seeded())
+    {
+        QString why;
+        ASSERT_TRUE(game.start(&why, env)) << why.toStdString();
+        // Wine puts the pointer in the middle of the screen when a session starts: out of the way.
+        // With no window manager the keyboard goes where X's focus is, which nobody moves to
+        // the game: put it there, as a window manager would.
+        game.desktop().movePointer({5, 5});
+        ASSERT_TRUE(game.desktop().focus(game.window()));
+    }
+    void expectBoard(const QImage &picture)
+    {
+        QString why;
+        EXPECT_TRUE(game.waitForBoard(picture, &why)) << why.toStdString();
+    }
+
+    WineGame game;
+};
+
+} // namespace
+
+TEST_F(WineGameTest, FirstStartShowsTheCoresBoardForTheSeed)
+{
+    startGame();
+    EXPECT_EQ(game.caption(), QStringLiteral("Гримзы 30x20 (Очки:0)"));
+    EXPECT_EQ(game.scale(), 1);
+    EXPECT_EQ(game.boardRect().size(), QSize(600, 400));
+    expectBoard(corePicture(dealtBoard(Seed), wineSystemColors()));
+}
+
+TEST_F(WineGameTest, HoverPressesTheGroupAndATooltipShowsItsValueForAWhile)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    const e2e::Group group = biggestGroup(board);
+    ASSERT_GE(group.size(), 2u);
+    const QPoint at = game.cellCentre(group.front().col, group.front().row);
+    ASSERT_TRUE(game.desktop().movePointer(at));
+    // Shown below and right of the pointer, and withdrawn by itself after its time; looked for
+    // first, since it does not wait for the board's photographs.
+    std::optional<QRect> tip;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (tip = shownTooltip(game)).has_value(); }, 10s));
+    EXPECT_GE(tip->x(), at.x());
+    EXPECT_GT(tip->y(), at.y());
+    EXPECT_TRUE(e2e::waitUntil([&] { return !shownTooltip(game); }, 15s)) << "the tooltip stays";
+    expectBoard(corePicture(board, wineSystemColors(), group));
+
+    // A lone cube: its group is not pressed and no tooltip comes.
+    const std::optional<e2e::Cell> lone = loneCube(board);
+    ASSERT_TRUE(lone);
+    ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(lone->col, lone->row)));
+    expectBoard(corePicture(board, wineSystemColors()));
+    EXPECT_FALSE(shownTooltip(game));
+}
+
+TEST_F(WineGameTest, AClickRemovesTheGroupAndTheBoardSettles)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    const e2e::Group group = biggestGroup(board);
+    const e2e::Cell cell = group.front();
+    ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(cell.col, cell.row)));
+    expectBoard(corePicture(board, wineSystemColors(), group));
+    ASSERT_TRUE(game.desktop().click(game.cellCentre(cell.col, cell.row)));
+    const int points = int(group.size() * group.size());
+    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(points)));
+    // Nothing is searched again until the pointer moves: every cube is raised.
+    expectBoard(corePicture(afterMove(board, cell), wineSystemColors()));
+}
+
+TEST_F(WineGameTest, F5DealsTheNextBoardOfTheSeed)
+{
+    startGame();
+    const e2e::Cell cell = biggestGroup(dealtBoard(Seed)).front();
+    ASSERT_TRUE(game.desktop().click(game.cellCentre(cell.col, cell.row)));
+    ASSERT_TRUE(e2e::waitUntil([&] { return game.caption() != QStringLiteral("Гримзы 30x20 (Очки:0)"); }, 20s));
+    ASSERT_TRUE(game.desktop().movePointer({5, 5}));
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("F5")));
+    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:0)")));
+    expectBoard(corePicture(dealtBoard(Seed, 2), wineSystemColors()));
+}
+
+TEST_F(WineGameTest, ArrowsAndReturnPlayWithoutThePointer)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    // With the pointer off the board the first arrow puts the frame on the bottom-left cell;
+    // then Return plays the group there, or, for a lone cube, the first arrows walk right to one.
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Up")));
+    e2e::Cell cell{1, game::Rows};
+    const e2e::Grid grid = toE2e(board);
+    while (e2e::groupAt(grid, cell).size() < 2) {
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("Right")));
+        ++cell.col;
+        ASSERT_LE(cell.col, game::Cols);
+    }
+    const size_t size = e2e::groupAt(grid, cell).size();
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
+    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size)));
+}
+
+TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
+{
+    startGame();
+    // F10 selects the menu bar; the third menu, «?», holds the About item.
+    for (const char *key : {"F10", "Right", "Right", "Return", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    std::optional<WindowId> about;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            for (const WindowId window : game.newWindows()) {
+                if (game.desktop().windowName(window) == QStringLiteral("О программе") && isMapped(game.desktop().environment(), window))
+                    about = window;
+            }
+            return about.has_value();
+        },
+        20s));
+    // Wine frames a window with no system menu itself, so its X window holds the frame and
+    // the caption: the client area is the 200 × 78 at its bottom, a border's width from its sides.
+    const QRect box = game.desktop().geometry(*about);
+    const int border = (box.width() - 200) / 2;
+    const QPoint client(border, box.height() - 78 - border);
+    EXPECT_GE(border, 0);
+    EXPECT_GT(client.y(), border) << "no caption";
+    // Its pixels: black, the icon's red top-left square at (5, 5) and its white top edge.
+    const QImage shot = grabWindow(game.desktop().environment(), *about);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QStringLiteral("/tmp/about.png"));
+    EXPECT_EQ(shot.pixel(client + QPoint(10, 12)) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shot.pixel(client + QPoint(10, 5)) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shot.pixel(client + QPoint(195, 70)) & 0xFFFFFF, 0u);
+    ASSERT_TRUE(game.desktop().click(box.center()));
+    EXPECT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *about); }, 20s));
+    EXPECT_TRUE(game.running());
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    Paths &given = paths();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        const QString value = QString::fromLocal8Bit(argv[i + 1]);
+        if (name == QStringLiteral("--wine-run"))
+            given.wineRun = value;
+        else if (name == QStringLiteral("--exe"))
+            given.exe = value;
+        else if (name == QStringLiteral("--session"))
+            given.sessionFile = value;
+        else if (name == QStringLiteral("--click"))
+            given.clickSound = value;
+    }
+    if (given.wineRun.isEmpty() || given.exe.isEmpty() || given.sessionFile.isEmpty() || given.clickSound.isEmpty()) {
+        fprintf(stderr, "usage: %s --wine-run FILE --exe FILE --session FILE --click FILE\n", argv[0]);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}

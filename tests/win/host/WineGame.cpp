@@ -1,0 +1,329 @@
+// The Windows game under Wine, driven from outside on the test run's X server.
+#include "WineGame.h"
+
+#include "CellPainter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace wine {
+
+namespace {
+
+struct NullView final : BoardView
+{
+    void DrawCell(int, int, bool) override { }
+    void present() override { }
+    void setCaption(const std::string &) override { }
+    bool animates() const override { return false; }
+};
+
+uint32_t bigEndian(const QByteArray &bytes, int offset)
+{
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData() + offset);
+    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+}
+
+int lowestBit(uint32_t mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
+Paths &paths()
+{
+    static Paths given;
+    return given;
+}
+
+QProcessEnvironment sessionEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QFile file(paths().sessionFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return env;
+    static const QRegularExpression line(QStringLiteral("^export ([A-Z_]+)=(.*)$"));
+    for (const QByteArray &text : file.readAll().split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+        if (match.hasMatch())
+            env.insert(match.captured(1), match.captured(2));
+    }
+    return env;
+}
+
+QImage readXwd(const QByteArray &bytes)
+{
+    if (bytes.size() < 100)
+        return {};
+    const uint32_t headerSize = bigEndian(bytes, 0);
+    const uint32_t format = bigEndian(bytes, 8);
+    const int width = int(bigEndian(bytes, 16));
+    const int height = int(bigEndian(bytes, 20));
+    const uint32_t byteOrder = bigEndian(bytes, 28);
+    const uint32_t bitsPerPixel = bigEndian(bytes, 44);
+    const uint32_t bytesPerLine = bigEndian(bytes, 48);
+    const uint32_t masks[3] = {bigEndian(bytes, 56), bigEndian(bytes, 60), bigEndian(bytes, 64)};
+    const uint32_t colours = bigEndian(bytes, 76);
+    const qsizetype data = qsizetype(headerSize) + qsizetype(colours) * 12;
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width <= 0 || height <= 0
+        || data + qsizetype(bytesPerLine) * height > bytes.size())
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    const int step = int(bitsPerPixel / 8);
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const uchar *>(bytes.constData() + data + qsizetype(bytesPerLine) * y);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const uchar *p = row + x * step;
+            uint32_t pixel = 0;
+            for (int i = 0; i < step; ++i)
+                pixel |= uint32_t(p[i]) << (byteOrder == 0 ? 8 * i : 8 * (step - 1 - i));
+            int channel[3];
+            for (int c = 0; c < 3; ++c)
+                channel[c] = int((pixel & masks[c]) >> lowestBit(masks[c]));
+            out[x] = qRgb(channel[0], channel[1], channel[2]);
+        }
+    }
+    return image;
+}
+
+QImage grabWindow(const QProcessEnvironment &env, WindowId window)
+{
+    const e2e::Outcome shot = e2e::runTool(
+        QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)}, env,
+        20s);
+    return shot.ok() ? readXwd(shot.out) : QImage();
+}
+
+display::SystemColorTable wineSystemColors()
+{
+    display::SystemColorTable table = display::classicSystemColors();
+    table[6] = display::rgbColor(158, 158, 158); // window frame
+    table[20] = display::rgbColor(255, 255, 255); // button highlight
+    return table;
+}
+
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, const e2e::Group &pressed)
+{
+    display::setSystemColors(system);
+    display::ColorScheme scheme;
+    scheme.DefaultColors();
+    display::BoardImage image;
+    for (int col = 1; col <= game::Cols; ++col) {
+        for (int row = 1; row <= game::Rows; ++row) {
+            const bool down = std::find(pressed.begin(), pressed.end(), e2e::Cell{col, row}) != pressed.end();
+            display::paintCell(image.view(), scheme, col, row, board(col, row), down, display::PressedLook::Sunken);
+        }
+    }
+    display::setSystemColors(display::classicSystemColors());
+    QImage picture(display::BoardWidth, display::BoardHeight, QImage::Format_RGB32);
+    for (int y = 0; y < display::BoardHeight; ++y)
+        std::memcpy(picture.scanLine(y), image.data() + size_t(y) * display::BoardWidth, display::BoardWidth * 4);
+    return picture;
+}
+
+game::Grid dealtBoard(uint32_t seed, int game)
+{
+    NullView view;
+    game::Game dealer(view);
+    dealer.seed(seed);
+    for (int n = 0; n < game; ++n)
+        dealer.NewGameClick(n == 0 ? game::StartedBy::Window : game::StartedBy::Player);
+    return dealer.Board;
+}
+
+e2e::Grid toE2e(const game::Grid &board)
+{
+    e2e::Grid grid;
+    for (int col = 1; col <= game::Cols; ++col)
+        for (int row = 1; row <= game::Rows; ++row)
+            grid.at(col, row) = board(col, row);
+    return grid;
+}
+
+std::vector<WindowId> topLevelWindows(const QProcessEnvironment &env)
+{
+    // "     0x1000003 (has no name): ("grimzy.exe" "grimzy.exe")  1x1+0+0  +0+0"
+    const e2e::Outcome tree
+        = e2e::runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}, env);
+    std::vector<WindowId> windows;
+    static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    for (const QByteArray &text : tree.out.split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+        if (match.hasMatch())
+            windows.push_back(match.captured(1).toULongLong(nullptr, 16));
+    }
+    return windows;
+}
+
+bool isMapped(const QProcessEnvironment &env, WindowId window)
+{
+    const e2e::Outcome info = e2e::runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, env);
+    return info.ok() && info.out.contains("Map State: IsViewable");
+}
+
+WineGame::WineGame() : m_env(sessionEnvironment()), m_desktop(m_env) { }
+
+WineGame::~WineGame()
+{
+    stop();
+}
+
+QString WineGame::file(const QString &name) const
+{
+    return QDir(m_folder.path()).filePath(name);
+}
+
+bool WineGame::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile out(file(name));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+QByteArray WineGame::readFile(const QString &name) const
+{
+    QFile in(file(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withClick)
+{
+    if (!m_folder.isValid() || !QFile::copy(paths().exe, file(QStringLiteral("grimzy.exe")))
+        || (withClick && !QFile::copy(paths().clickSound, file(QStringLiteral("ClickSnd.wav"))))) {
+        *why = QStringLiteral("cannot lay out the game in ") + m_folder.path();
+        return false;
+    }
+    QProcessEnvironment env = m_env;
+    env.insert(extra);
+    m_before = topLevelWindows(m_env);
+    m_process = std::make_unique<e2e::Child>();
+    if (!m_process->start(paths().wineRun, {file(QStringLiteral("grimzy.exe"))}, env, m_folder.path(),
+                          file(QStringLiteral("wine.log")))) {
+        *why = QStringLiteral("cannot start ") + paths().wineRun;
+        return false;
+    }
+    // Wine starts a program in a second or two while its server runs, far longer on a busy machine.
+    const bool found = e2e::waitUntil(
+        [&] {
+            for (const WindowId window : newWindows()) {
+                if (m_desktop.windowName(window).startsWith(QStringLiteral("Гримзы 30x20")) && isMapped(m_env, window)) {
+                    m_window = window;
+                    return true;
+                }
+            }
+            return !m_process->isRunning();
+        },
+        90s, 100ms);
+    if (!found || !m_window) {
+        *why = QStringLiteral("no game window: ") + report();
+        return false;
+    }
+    return true;
+}
+
+std::vector<WindowId> WineGame::newWindows() const
+{
+    std::vector<WindowId> fresh;
+    for (const WindowId window : topLevelWindows(m_env)) {
+        if (std::find(m_before.begin(), m_before.end(), window) == m_before.end())
+            fresh.push_back(window);
+    }
+    return fresh;
+}
+
+bool WineGame::waitForExit(Duration deadline)
+{
+    return m_process && m_process->waitForExit(deadline).has_value();
+}
+
+void WineGame::stop()
+{
+    if (m_process && m_process->isRunning())
+        m_process->stop();
+}
+
+bool WineGame::running() const
+{
+    return m_process && m_process->isRunning();
+}
+
+QString WineGame::report() const
+{
+    return m_process ? m_process->state() + QStringLiteral(": ") + QString::fromUtf8(m_process->output())
+                     : QStringLiteral("not started");
+}
+
+QString WineGame::caption() const
+{
+    return m_desktop.windowName(m_window);
+}
+
+bool WineGame::waitForCaption(const QString &caption, Duration deadline) const
+{
+    return e2e::waitUntil([&] { return this->caption() == caption; }, deadline);
+}
+
+int WineGame::scale() const
+{
+    return std::max(1, m_desktop.geometry(m_window).width() / display::BoardWidth);
+}
+
+QRect WineGame::boardRect() const
+{
+    // With no window manager Wine's window is the client area with the menu bar above it.
+    const QRect window = m_desktop.geometry(m_window);
+    const int s = scale();
+    return QRect(window.x(), window.bottom() + 1 - display::BoardHeight * s, display::BoardWidth * s,
+                 display::BoardHeight * s);
+}
+
+QPoint WineGame::cellCentre(int col, int row) const
+{
+    const int s = scale();
+    return boardRect().topLeft() + QPoint(((col - 1) * 20 + 10) * s, ((row - 1) * 20 + 10) * s);
+}
+
+QImage WineGame::board() const
+{
+    const QImage window = grabWindow(m_env, m_window);
+    const int s = scale();
+    if (window.width() != display::BoardWidth * s || window.height() < display::BoardHeight * s)
+        return {};
+    return window.copy(0, window.height() - display::BoardHeight * s, display::BoardWidth * s,
+                       display::BoardHeight * s);
+}
+
+bool WineGame::waitForBoard(const QImage &picture, QString *why, Duration deadline) const
+{
+    return e2e::waitUntil(
+        [&] {
+            const QImage shown = board();
+            if (shown.isNull()) {
+                *why = QStringLiteral("the board could not be taken");
+                return false;
+            }
+            const std::optional<QPoint> wrong = e2e::firstMismatch(shown, picture, scale());
+            if (!wrong) {
+                why->clear();
+                return true;
+            }
+            *why = QStringLiteral("device pixel (%1, %2) is %3, not %4")
+                       .arg(wrong->x())
+                       .arg(wrong->y())
+                       .arg(QString::number(shown.pixel(*wrong) & 0xFFFFFF, 16),
+                            QString::number(picture.pixel(wrong->x() / scale(), wrong->y() / scale()) & 0xFFFFFF, 16));
+            return false;
+        },
+        deadline, 100ms);
+}
+
+} // namespace wine
