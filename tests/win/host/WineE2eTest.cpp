@@ -218,6 +218,36 @@ TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
     EXPECT_TRUE(game.running());
 }
 
+// At 144 and 192 dpi the game is enlarged by 2 (150 % plays at 2, as on Linux): every board
+// pixel a square of 2 × 2 device pixels, and the pointer read back into board pixels.
+TEST(WineScaleTest, HighResolutionsEnlargeTheBoardByAWholeFactor)
+{
+    OwnPrefix prefix(paths().sessionFile.chopped(4) + QStringLiteral("-dpi"));
+    QString why;
+    ASSERT_TRUE(prefix.make(&why)) << why.toStdString();
+    const game::Grid board = dealtBoard(Seed);
+    const e2e::Group group = biggestGroup(board);
+    for (const int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        ASSERT_TRUE(prefix.setDpi(dpi, &why)) << why.toStdString();
+        WineGame game;
+        QProcessEnvironment env = seeded();
+        env.insert(prefix.environment());
+        ASSERT_TRUE(game.start(&why, env)) << why.toStdString();
+        EXPECT_EQ(game.scale(), 2);
+        EXPECT_EQ(game.boardRect().size(), QSize(1200, 800));
+        ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(group.front().col, group.front().row)));
+        QString mismatch;
+        EXPECT_TRUE(game.waitForBoard(corePicture(board, wineSystemColors(), group), &mismatch))
+            << mismatch.toStdString();
+        // Onto a lone cube: the group is released, nothing pressed.
+        const e2e::Cell lone = *loneCube(board);
+        ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(lone.col, lone.row)));
+        EXPECT_TRUE(game.waitForBoard(corePicture(board, wineSystemColors()), &mismatch)) << mismatch.toStdString();
+        game.stop();
+    }
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

@@ -105,3 +105,27 @@ std::vector<WindowId> topLevelWindows(const QProcessEnvironment &env);
 bool isMapped(const QProcessEnvironment &env, WindowId window);
 
 } // namespace wine
+
+namespace wine {
+
+// A Wine prefix of a test's own on the session's X server, for a system set otherwise than the
+// session's (another resolution): made with wineboot, and ended and removed with the object.
+class OwnPrefix
+{
+public:
+    explicit OwnPrefix(QString path) : m_path(std::move(path)) { }
+    ~OwnPrefix();
+    bool make(QString *why);
+    // The screen's resolution for programs started from now on; ends the prefix's server, which
+    // reads it when it starts again.
+    bool setDpi(int dpi, QString *why);
+    // For WineGame::start: run there.
+    QProcessEnvironment environment() const;
+
+private:
+    e2e::Outcome wine(const QStringList &args, Duration deadline) const;
+    void endServer() const;
+    QString m_path;
+};
+
+} // namespace wine
