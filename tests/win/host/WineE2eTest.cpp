@@ -218,6 +218,67 @@ TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
     EXPECT_TRUE(game.running());
 }
 
+TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    // «Настройка», its last item «Цвет кубиков и фона...».
+    for (const char *key : {"F10", "Right", "Return", "Up", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    const auto windowNamed = [&](const QString &name) {
+        std::optional<WindowId> found;
+        e2e::waitUntil(
+            [&] {
+                for (const WindowId window : game.newWindows()) {
+                    if (game.desktop().windowName(window) == name && isMapped(game.desktop().environment(), window))
+                        found = window;
+                }
+                return found.has_value();
+            },
+            20s);
+        return found;
+    };
+    const std::optional<WindowId> dialog = windowNamed(QStringLiteral("Установка цветов"));
+    ASSERT_TRUE(dialog);
+    // Tab gives the first swatch the focus, Down the next one: cube colour 1; Return opens the
+    // picker on it, in Russian and opened full.
+    for (const char *key : {"Tab", "Down", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    const std::optional<WindowId> picker = windowNamed(QStringLiteral("Выбор цвета"));
+    ASSERT_TRUE(picker);
+    EXPECT_GT(game.desktop().geometry(*picker).width(), 400) << "the picker is not opened full";
+    // Wine's picker opens with the red channel's box focused and its text selected (Windows'
+    // own focuses its palette): typing there sets the red of the preset dark green.
+    ASSERT_TRUE(game.desktop().type(QStringLiteral("200")));
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *picker); }, 20s));
+    // The swatch shows the pick at once; six more Tabs reach «Ok».
+    for (int tab = 0; tab < 6; ++tab)
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("Tab")));
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *dialog); }, 20s));
+    display::ColorScheme scheme;
+    scheme.DefaultColors();
+    scheme.Colors[1] = display::rgbColor(200, 128, 0);
+    expectBoard(corePicture(board, wineSystemColors(), scheme));
+
+    // Opened again and left with Esc: nothing changes.
+    for (const char *key : {"F10", "Right", "Return", "Up", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    const std::optional<WindowId> again = windowNamed(QStringLiteral("Установка цветов"));
+    ASSERT_TRUE(again);
+    for (const char *key : {"Tab", "Tab", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    const std::optional<WindowId> secondPicker = windowNamed(QStringLiteral("Выбор цвета"));
+    ASSERT_TRUE(secondPicker);
+    ASSERT_TRUE(game.desktop().type(QStringLiteral("255")));
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *secondPicker); }, 20s));
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *again); }, 20s));
+    expectBoard(corePicture(board, wineSystemColors(), scheme));
+}
+
 // At 144 and 192 dpi the game is enlarged by 2 (150 % plays at 2, as on Linux): every board
 // pixel a square of 2 × 2 device pixels, and the pointer read back into board pixels.
 TEST(WineScaleTest, HighResolutionsEnlargeTheBoardByAWholeFactor)

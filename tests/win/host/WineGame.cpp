@@ -112,11 +112,13 @@ display::SystemColorTable wineSystemColors()
     return table;
 }
 
-QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, const e2e::Group &pressed)
+namespace {
+
+QImage paint(const game::Grid &board, const display::SystemColorTable &system, display::ColorScheme scheme,
+             const e2e::Group &pressed)
 {
     display::setSystemColors(system);
-    display::ColorScheme scheme;
-    scheme.DefaultColors();
+    scheme.updateLightColors();
     display::BoardImage image;
     for (int col = 1; col <= game::Cols; ++col) {
         for (int row = 1; row <= game::Rows; ++row) {
@@ -129,6 +131,25 @@ QImage corePicture(const game::Grid &board, const display::SystemColorTable &sys
     for (int y = 0; y < display::BoardHeight; ++y)
         std::memcpy(picture.scanLine(y), image.data() + size_t(y) * display::BoardWidth, display::BoardWidth * 4);
     return picture;
+}
+
+display::ColorScheme defaultScheme()
+{
+    display::ColorScheme scheme;
+    scheme.DefaultColors();
+    return scheme;
+}
+
+} // namespace
+
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, const e2e::Group &pressed)
+{
+    return paint(board, system, defaultScheme(), pressed);
+}
+
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, display::ColorScheme scheme)
+{
+    return paint(board, system, scheme, {});
 }
 
 game::Grid dealtBoard(uint32_t seed, int game)

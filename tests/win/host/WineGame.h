@@ -51,6 +51,8 @@ display::SystemColorTable wineSystemColors();
 // the cells of `pressed` sunken.
 QImage corePicture(const game::Grid &board, const display::SystemColorTable &system,
                    const e2e::Group &pressed = {});
+// The same with the colours of `scheme`.
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, display::ColorScheme scheme);
 // The boards a game seeded with `seed` deals, one per new game: the first, the one after F5...
 game::Grid dealtBoard(uint32_t seed, int game = 1);
 e2e::Grid toE2e(const game::Grid &board);
