@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdlib>
 
 using namespace wine;
 
@@ -78,6 +83,65 @@ std::optional<QRect> shownTooltip(const WineGame &game)
     }
     return std::nullopt;
 }
+
+
+// What the session's sound server plays, recorded from its null sink's monitor.
+class Recording
+{
+public:
+    explicit Recording(const QProcessEnvironment &env) : m_env(env) { }
+    bool start(QString *why)
+    {
+        const QString server = m_env.value(QStringLiteral("PULSE_SERVER"));
+        if (!m_parec.start(QStringLiteral("parec"),
+                           {QStringLiteral("--server=") + server, QStringLiteral("--device=grimzy.monitor"),
+                            QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                            QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), m_file.fileName()},
+                           m_env)) {
+            *why = QStringLiteral("cannot start parec");
+            return false;
+        }
+        // Only a stream that exists hears the click from its first sample.
+        const bool recording = e2e::waitUntil(
+            [&] {
+                const e2e::Outcome streams = e2e::runTool(
+                    QStringLiteral("pactl"),
+                    {QStringLiteral("--server=") + server, QStringLiteral("list"), QStringLiteral("short"),
+                     QStringLiteral("source-outputs")},
+                    m_env);
+                return streams.ok() && !streams.out.trimmed().isEmpty();
+            },
+            20s);
+        if (!recording)
+            *why = QStringLiteral("parec never began to record");
+        return recording;
+    }
+    // Stretches of sound, each at least `gap` samples of silence apart.
+    int bursts(int gap = 44100 / 10) const
+    {
+        QFile file(m_file.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = file.readAll();
+        const auto *samples = reinterpret_cast<const int16_t *>(bytes.constData());
+        int count = 0;
+        qsizetype lastSound = -gap - 1;
+        for (qsizetype i = 0; i < bytes.size() / 2; ++i) {
+            if (std::abs(samples[i]) < 64)
+                continue;
+            if (i - lastSound > gap)
+                ++count;
+            lastSound = i;
+        }
+        return count;
+    }
+
+private:
+    QProcessEnvironment m_env;
+    QTemporaryFile m_file{QDir::temp().filePath(QStringLiteral("grimzy-click-XXXXXX.raw"))};
+    bool m_opened = m_file.open();
+    e2e::Child m_parec;
+};
 
 class WineGameTest : public ::testing::Test
 {
@@ -277,6 +341,35 @@ TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
     ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
     ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *again); }, 20s));
     expectBoard(corePicture(board, wineSystemColors(), scheme));
+}
+
+TEST_F(WineGameTest, TheClickIsHeardWhileSoundIsOnAndNotOnceItIsOff)
+{
+    Recording recording(sessionEnvironment());
+    QString why;
+    ASSERT_TRUE(recording.start(&why)) << why.toStdString();
+    startGame();
+    game::Grid board = dealtBoard(Seed);
+    const auto playBiggest = [&] {
+        const e2e::Cell cell = biggestGroup(board).front();
+        const QString before = game.caption();
+        ASSERT_TRUE(game.desktop().click(game.cellCentre(cell.col, cell.row)));
+        ASSERT_TRUE(e2e::waitUntil([&] { return game.caption() != before; }, 20s));
+        board = afterMove(board, cell);
+        ASSERT_TRUE(game.desktop().movePointer({5, 5}));
+    };
+    playBiggest();
+    EXPECT_TRUE(e2e::waitUntil([&] { return recording.bursts() == 1; }, 20s)) << recording.bursts();
+    // «Настройка», its third item «Звук»: off. A move is silent now.
+    for (const char *key : {"F10", "Right", "Return", "Down", "Down", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    playBiggest();
+    // On again: the next move is heard, and it is only the second click of the recording.
+    for (const char *key : {"F10", "Right", "Return", "Down", "Down", "Return"})
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+    playBiggest();
+    EXPECT_TRUE(e2e::waitUntil([&] { return recording.bursts() == 2; }, 20s));
+    EXPECT_EQ(recording.bursts(), 2);
 }
 
 // At 144 and 192 dpi the game is enlarged by 2 (150 % plays at 2, as on Linux): every board
