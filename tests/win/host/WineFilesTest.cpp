@@ -242,3 +242,104 @@ TEST_F(WineFilesTest, TwoCopiesFinishingIntoOneTableLoseNothing)
     EXPECT_EQ(names, (QStringList{QStringLiteral("ClickSnd.wav"), QStringLiteral("Grimzy.ini"),
                                   QStringLiteral("Record.dat"), QStringLiteral("grimzy.exe")}));
 }
+
+namespace {
+
+// The folder is made immutable (chattr +i) for as long as this lives: nobody, root included, makes
+// a file in it, as in a folder a player may not write to. A mode without write bits would not do:
+// the tests run as root, and Wine asks the system.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(QString folder) : m_folder(std::move(folder))
+    {
+        m_made = e2e::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), m_folder},
+                              QProcessEnvironment::systemEnvironment())
+                     .ok();
+    }
+    ~ImmutableFolder()
+    {
+        if (m_made)
+            e2e::runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder}, QProcessEnvironment::systemEnvironment());
+    }
+    bool made() const { return m_made; }
+
+private:
+    QString m_folder;
+    bool m_made = false;
+};
+
+// %APPDATA%\Grimzy in the session's prefix, for whichever user Wine made the prefix for.
+QString playerFolder()
+{
+    const QString users = paths().sessionFile.chopped(4) + QStringLiteral("/drive_c/users");
+    for (const QString &user : QDir(users).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (user != QStringLiteral("Public"))
+            return users + QLatin1Char('/') + user + QStringLiteral("/AppData/Roaming/Grimzy");
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(WineFilesTest, AFolderTheGameMayNotWriteToKeepsTheFilesInAppData)
+{
+    WineGame game;
+    // The settings shipped beside the game are read while the player has none of their own.
+    store::Settings shipped = madeSettings();
+    shipped.sound = false;
+    shipped.x = 50;
+    shipped.y = 60;
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Grimzy.ini"), toBytes(firstSave(shipped))));
+    const QString appData = playerFolder();
+    ASSERT_FALSE(appData.isEmpty());
+    QDir(appData).removeRecursively();
+    ASSERT_TRUE(QFile::copy(paths().exe, game.file(QStringLiteral("grimzy.exe"))));
+    ASSERT_TRUE(QFile::copy(paths().clickSound, game.file(QStringLiteral("ClickSnd.wav"))));
+    const ImmutableFolder locked(game.folder());
+    if (!locked.made())
+        GTEST_SKIP() << "chattr +i is not allowed here";
+    QString why;
+    ASSERT_TRUE(game.start(&why, seeded(), false, true)) << why.toStdString();
+    game.desktop().movePointer({5, 5});
+    ASSERT_TRUE(game.desktop().focus(game.window()));
+    int score = 0;
+    ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Away"), &score));
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(game.waitForExit());
+    store::RecordTable expected{};
+    store::resetRecords(expected);
+    store::insertScore(expected, 1, score);
+    expected[0].setName("Away");
+    QFile records(appData + QStringLiteral("/Record.dat"));
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly)) << records.fileName().toStdString();
+    EXPECT_EQ(bytesOf(records.readAll()), store::serializeRecords(expected));
+    QFile settings(appData + QStringLiteral("/Grimzy.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytesOf(settings.readAll()), firstSave(shipped)) << "the shipped settings were not the ones read";
+    QStringList names = QDir(game.folder()).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ClickSnd.wav"), QStringLiteral("Grimzy.ini"),
+                                  QStringLiteral("grimzy.exe")}));
+    QDir(appData).removeRecursively();
+}
+
+TEST_F(WineFilesTest, APositionOffEveryMonitorIsBroughtBackOntoOne)
+{
+    WineGame game;
+    store::Settings away = madeSettings();
+    away.x = 9000;
+    away.y = -4000;
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Grimzy.ini"), toBytes(firstSave(away))));
+    startGame(game);
+    const QRect board = game.boardRect();
+    const QRect screen(QPoint(0, 0), QSize(2560, 1600)); // the session's Xvfb
+    EXPECT_TRUE(screen.contains(board)) << board.x() << ',' << board.y();
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(game.waitForExit());
+    const store::Settings saved = store::readSettings(
+        store::IniDocument::parse(bytesOf(game.readFile(QStringLiteral("Grimzy.ini")))), defaultColours());
+    EXPECT_GE(saved.x, 0);
+    EXPECT_LE(saved.x, 2560 - 600);
+    EXPECT_GE(saved.y, 0);
+}

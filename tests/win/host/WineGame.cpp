@@ -255,9 +255,9 @@ QByteArray WineGame::readFile(const QString &name) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withClick)
+bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withClick, bool laidOut)
 {
-    const bool laidOut = !m_shared.isEmpty()
+    laidOut = laidOut || !m_shared.isEmpty()
         || (m_folder.isValid() && QFile::copy(paths().exe, file(QStringLiteral("grimzy.exe")))
             && (!withClick || QFile::copy(paths().clickSound, file(QStringLiteral("ClickSnd.wav")))));
     if (!laidOut) {

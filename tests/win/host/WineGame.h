@@ -82,7 +82,8 @@ public:
     QByteArray readFile(const QString &name) const;
 
     // Starts the game with `extra` variables (GRIMZY_SEED) and waits for its window.
-    bool start(QString *why, const QProcessEnvironment &extra = {}, bool withClick = true);
+    // `laidOut`: the folder holds the game already.
+    bool start(QString *why, const QProcessEnvironment &extra = {}, bool withClick = true, bool laidOut = false);
     // Waits for the game to end by itself; false when it still runs at the deadline.
     bool waitForExit(Duration deadline = 30s);
     void stop();
