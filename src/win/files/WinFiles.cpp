@@ -277,27 +277,17 @@ std::optional<std::string> WinFiles::replace(const std::filesystem::path &path, 
     if (!reason && !FlushFileBuffers(file.get()))
         reason = errorText(GetLastError());
     file.reset();
+    // One rename puts the new file in place, so that a reader never finds the file missing:
+    // ReplaceFileW moves the old file away before it moves the new one in (under Wine too), and a
+    // copy reading in between would take the defaults.
     if (!reason) {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-        if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
-            // Windows replaces no read-only file; Wine would rename over one all the same.
-            reason = errorText(ERROR_ACCESS_DENIED);
-        } else if (exists) {
-            // Keeps the old file's attributes and security. Where the file system cannot swap the
-            // two (ReplaceFileW's own failures), the new file is moved over the old one instead.
-            if (!ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                              nullptr)) {
-                const DWORD error = GetLastError();
-                const bool mayMove = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT
-                    || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-                if (!mayMove
-                    || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-                    reason = errorText(mayMove ? GetLastError() : error);
-            }
-        } else if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+            reason = errorText(ERROR_ACCESS_DENIED); // as Windows refuses; Wine would rename over it
+        else if (!MoveFileExW(temporary.c_str(), path.c_str(), flags))
             reason = errorText(GetLastError());
-        }
     }
     if (reason)
         DeleteFileW(temporary.c_str()); // the old file stays as it was, and nothing is left beside it

@@ -17,9 +17,9 @@ public:
     // that a killed copy's save left beside the file go once the lock is ours.
     std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
     std::string lockedOutReason() const override;
-    // A temporary file beside the file, written, flushed to the disk (FlushFileBuffers) and put in
-    // its place with ReplaceFileW, or MoveFileExW with write-through when there is none yet; in
-    // place where the folder takes no new file.
+    // A temporary file beside the file, written, flushed to the disk (FlushFileBuffers) and
+    // renamed over it with MoveFileExW and write-through; in place where the folder takes no new
+    // file. A read-only file is not replaced.
     std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
                                        store::HeldLock &lock) override;
 };

@@ -145,7 +145,8 @@ TEST_F(WineFilesTest, FilesTheLinuxSideWroteAreReadAndKeptByteForByte)
         table[size_t(i)].filler = {uint8_t(i), 0x55, 0xAA};
         table[size_t(i)].Points = i < 9 ? 1000000 - i : 1;
     }
-    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(store::serializeRecords(table))));
+    const std::string linuxTable = store::serializeRecords(table);
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(linuxTable)));
 
     startGame(game);
     display::ColorScheme scheme;
@@ -156,11 +157,16 @@ TEST_F(WineFilesTest, FilesTheLinuxSideWroteAreReadAndKeptByteForByte)
     ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("  Novyi  "), &score));
     store::insertScore(table, 10, score);
     table[9].setName("Novyi"); // blanks typed around a name are dropped
-    EXPECT_EQ(bytesOf(waitForFile(game, QStringLiteral("Record.dat"), 280)).substr(0, 9 * 28),
-              store::serializeRecords(table).substr(0, 9 * 28))
+    // The same length before and after: written once it differs. The file is never missing
+    // meanwhile: it is replaced by one rename.
+    QByteArray written;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return bytesOf(written = game.readFile(QStringLiteral("Record.dat"))) != linuxTable; }, 20s));
+    ASSERT_EQ(written.size(), 280);
+    EXPECT_EQ(bytesOf(written).substr(0, 9 * 28), store::serializeRecords(table).substr(0, 9 * 28))
         << "the nine entries the Linux side wrote did not stay byte for byte";
     store::RecordTable read{};
-    store::parseRecords(bytesOf(game.readFile(QStringLiteral("Record.dat"))), read);
+    store::parseRecords(bytesOf(written), read);
     EXPECT_EQ(read[9].name(), "Novyi");
     EXPECT_EQ(read[9].Points, score);
 
@@ -342,4 +348,67 @@ TEST_F(WineFilesTest, APositionOffEveryMonitorIsBroughtBackOntoOne)
     EXPECT_GE(saved.x, 0);
     EXPECT_LE(saved.x, 2560 - 600);
     EXPECT_GE(saved.y, 0);
+}
+
+TEST_F(WineFilesTest, AScoreOutsideTheTableSaysTheGameIsOverAndWritesNothing)
+{
+    WineGame game;
+    store::RecordTable table{};
+    store::resetRecords(table);
+    for (store::TRecord &entry : table)
+        entry.Points = 1000000;
+    const std::string full = store::serializeRecords(table);
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(full)));
+    startGame(game);
+    QString why;
+    ASSERT_TRUE(game.playToTheEndByKeys(dealtBoard(Seed), &why)) << why.toStdString();
+    // «Игра окончена...» in the game's message box, captioned with its title.
+    const std::optional<WindowId> box = game.waitForWindow(QStringLiteral("Гримзы"));
+    ASSERT_TRUE(box) << "no game-over message";
+    EXPECT_FALSE(game.waitForWindow(QStringLiteral("Таблица лидеров"), 1s));
+    ASSERT_TRUE(game.keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *box); }, 20s));
+    EXPECT_EQ(bytesOf(game.readFile(QStringLiteral("Record.dat"))), full);
+    EXPECT_TRUE(game.running());
+}
+
+TEST_F(WineFilesTest, TheLeaderWindowFromTheMenuShowsTheTableAndClosesOnAClickOrEsc)
+{
+    WineGame game;
+    store::RecordTable table{};
+    store::resetRecords(table);
+    table[0].setName("Lena");
+    table[0].Points = 4096;
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(store::serializeRecords(table))));
+    startGame(game);
+    for (const bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "click" : "Esc");
+        // «Игра», its second item «Таблица лидеров...».
+        ASSERT_TRUE(game.keys({QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"),
+                               QStringLiteral("Return")}));
+        const std::optional<WindowId> leaders = game.waitForWindow(QStringLiteral("Таблица лидеров"));
+        ASSERT_TRUE(leaders);
+        // Wine frames this window itself: the client area is the 202 × 260 at the bottom.
+        const QRect frame = game.desktop().geometry(*leaders);
+        const int border = (frame.width() - 202) / 2;
+        const QPoint client(border, frame.height() - 260 - border);
+        ASSERT_GE(border, 0);
+        const QImage shot = grabWindow(game.desktop().environment(), *leaders);
+        ASSERT_FALSE(shot.isNull());
+        // Yellow text on black in the first row, where the number, the name and the points stand;
+        // nothing in the name box's place, which is hidden when the table is only shown.
+        int yellow = 0;
+        for (int x = 0; x < 200; ++x)
+            for (int y = 8; y < 24; ++y)
+                yellow += (shot.pixel(client + QPoint(x, y)) & 0xFFFFFF) == 0xFFFF00u;
+        EXPECT_GT(yellow, 20);
+        EXPECT_EQ(shot.pixel(client + QPoint(1, 1)) & 0xFFFFFF, 0u);
+        if (byClick)
+            ASSERT_TRUE(game.desktop().click(frame.topLeft() + client + QPoint(190, 250)));
+        else
+            ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+        ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *leaders); }, 20s));
+        ASSERT_TRUE(game.activate());
+    }
+    EXPECT_TRUE(game.running());
 }
