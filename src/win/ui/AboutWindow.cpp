@@ -7,8 +7,6 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"GrimzyAbout";
-constexpr DWORD Style = WS_POPUP | WS_CAPTION; // no system menu: no close box
-constexpr DWORD ExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
 constexpr int ClientWidth = 200;
 constexpr int ClientHeight = 78;
 constexpr int IconSize = 32;
@@ -47,14 +45,10 @@ TAboutFrm::~TAboutFrm()
 
 bool TAboutFrm::create(HWND owner)
 {
-    const UINT dpi = win::dpiOf(owner);
-    m_scale = win::wholeFactor(dpi);
-    const SIZE outer = win::outerSize(ClientWidth * m_scale, ClientHeight * m_scale, Style, ExStyle, false, dpi);
-    if (!createWindow(ExStyle, ClassName, texts::AboutCaption, Style, 0, 0, outer.cx, outer.cy, owner, nullptr))
+    if (!createToolWindow(ClassName, texts::AboutCaption, ClientWidth, ClientHeight, owner))
         return false;
     m_titleFont = win::makeFont(13, m_scale);
     m_creditFont = win::makeFont(11, m_scale);
-    win::centreOnScreen(m_hwnd, owner);
     FormCreate();
     return true;
 }

@@ -21,7 +21,6 @@ private:
     bool preTranslate(const MSG &message) override;
     void paint(HDC dc);
 
-    int m_scale = 1;
     HICON m_icon = nullptr; // Image's picture
     HFONT m_titleFont = nullptr;
     HFONT m_creditFont = nullptr;

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"GrimzyColours";
-constexpr DWORD Style = WS_POPUP | WS_CAPTION; // no system menu: no close box
-constexpr DWORD ExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
 constexpr int ClientWidth = 206;
 constexpr int ClientHeight = 267;
 constexpr int RowPitch = 31;
@@ -116,14 +114,10 @@ TColorFrm::~TColorFrm()
 
 bool TColorFrm::create(HWND owner)
 {
-    const UINT dpi = win::dpiOf(owner);
-    m_scale = win::wholeFactor(dpi);
-    const SIZE outer = win::outerSize(ClientWidth * m_scale, ClientHeight * m_scale, Style, ExStyle, false, dpi);
-    if (!createWindow(ExStyle, ClassName, texts::ColorCaption, Style, 0, 0, outer.cx, outer.cy, owner, nullptr))
+    if (!createToolWindow(ClassName, texts::ColorCaption, ClientWidth, ClientHeight, owner))
         return false;
     m_smallFont = win::makeFont(11, m_scale);
     m_largeFont = win::makeFont(16, m_scale);
-    win::centreOnScreen(m_hwnd, owner);
     return true;
 }
 

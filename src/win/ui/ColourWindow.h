@@ -51,7 +51,6 @@ private:
     display::ColorScheme &m_scheme;
     ColorPicker m_picker;
     std::array<COLORREF, 16> m_customColours{}; // the picker's own, for this dialog only
-    int m_scale = 1;
     HFONT m_smallFont = nullptr;
     HFONT m_largeFont = nullptr;
     Control m_hot = None; // under the pointer

@@ -6,8 +6,6 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"GrimzyLeaders";
-constexpr DWORD Style = WS_POPUP | WS_CAPTION; // no system menu: no close box
-constexpr DWORD ExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
 constexpr int ClientWidth = 202;
 constexpr int ClientHeight = 260;
 constexpr int RowPitch = 25;
@@ -38,12 +36,9 @@ TRecFrm::~TRecFrm()
 bool TRecFrm::create(HWND owner)
 {
     m_owner = owner;
-    const UINT dpi = win::dpiOf(owner);
-    m_scale = win::wholeFactor(dpi);
-    const int s = m_scale;
-    const SIZE outer = win::outerSize(ClientWidth * s, ClientHeight * s, Style, ExStyle, false, dpi);
-    if (!createWindow(ExStyle, ClassName, texts::LeaderCaption, Style, 0, 0, outer.cx, outer.cy, owner, nullptr))
+    if (!createToolWindow(ClassName, texts::LeaderCaption, ClientWidth, ClientHeight, owner))
         return false;
+    const int s = m_scale;
     NameEd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                              NameBoxLeft * s, 80 * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd, nullptr,
                              GetModuleHandleW(nullptr), nullptr);

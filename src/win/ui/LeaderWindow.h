@@ -34,7 +34,6 @@ private:
 
     const store::RecordTable &m_records;
     HWND m_owner = nullptr;
-    int m_scale = 1;
     HFONT m_textFont = nullptr; // what FormPaint writes with, set once by FormCreate
     COLORREF m_textColour = 0;
     HFONT m_boxFont = nullptr;

@@ -234,8 +234,8 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        BeginPaint(m_hwnd, &paint);
-        FormPaint(paint.rcPaint);
+        HDC dc = BeginPaint(m_hwnd, &paint);
+        FormPaint(dc, paint.rcPaint);
         EndPaint(m_hwnd, &paint);
         return 0;
     }
@@ -337,17 +337,14 @@ bool TMainFrm::isTicked(UINT item) const
     return (GetMenuState(m_menu, item, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
-void TMainFrm::FormPaint(const RECT &deviceArea)
+void TMainFrm::FormPaint(HDC dc, const RECT &deviceArea)
 {
     const int left = std::max(0, floorDiv(int(deviceArea.left), m_scale));
     const int top = std::max(0, floorDiv(int(deviceArea.top), m_scale));
     const int right = std::min(display::BoardWidth, floorDiv(int(deviceArea.right) + m_scale - 1, m_scale));
     const int bottom = std::min(display::BoardHeight, floorDiv(int(deviceArea.bottom) + m_scale - 1, m_scale));
-    if (right <= left || bottom <= top)
-        return;
-    HDC dc = GetDC(m_hwnd);
-    blit(dc, {left, top, right - left, bottom - top});
-    ReleaseDC(m_hwnd, dc);
+    if (right > left && bottom > top)
+        blit(dc, {left, top, right - left, bottom - top});
 }
 
 void TMainFrm::blit(HDC dc, const display::Rect &board)

@@ -50,7 +50,7 @@ public:
 
     // Handlers; pointer positions are pixels of the board image.
     void FormShow();
-    void FormPaint(const RECT &deviceArea);
+    void FormPaint(HDC dc, const RECT &deviceArea); // the part of the client area to repaint
     void FormMouseMove(int x, int y);
     void FormMouseDown(int x, int y); // the left button
     void FormMouseUp(int x, int y);

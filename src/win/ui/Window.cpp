@@ -35,6 +35,19 @@ bool Window::createWindow(DWORD exStyle, const wchar_t *className, const wchar_t
     return m_hwnd != nullptr;
 }
 
+bool Window::createToolWindow(const wchar_t *className, const wchar_t *caption, int width, int height, HWND owner)
+{
+    constexpr DWORD Style = WS_POPUP | WS_CAPTION;
+    constexpr DWORD ExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
+    const UINT dpi = dpiOf(owner);
+    m_scale = wholeFactor(dpi);
+    const SIZE outer = outerSize(width * m_scale, height * m_scale, Style, ExStyle, false, dpi);
+    if (!createWindow(ExStyle, className, caption, Style, 0, 0, outer.cx, outer.cy, owner, nullptr))
+        return false;
+    centreOnScreen(m_hwnd, owner);
+    return true;
+}
+
 LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {

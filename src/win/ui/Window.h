@@ -24,6 +24,10 @@ public:
                               UINT style = 0);
 
 protected:
+    // Makes one of the game's small windows over `owner`, hidden and centred on the screen: a tool
+    // window's small caption and no system menu, hence no close box, and a client area of
+    // `width` × `height` layout pixels, enlarged by the owner's whole factor (kept in m_scale).
+    bool createToolWindow(const wchar_t *className, const wchar_t *caption, int width, int height, HWND owner);
     // Makes the window; `this` receives every message from WM_NCCREATE on.
     bool createWindow(DWORD exStyle, const wchar_t *className, const wchar_t *caption, DWORD style, int x,
                       int y, int width, int height, HWND owner, HMENU menu);
@@ -40,6 +44,7 @@ protected:
     virtual bool preTranslate(const MSG &) { return false; }
 
     HWND m_hwnd = nullptr;
+    int m_scale = 1;
 
 private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

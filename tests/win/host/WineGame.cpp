@@ -266,6 +266,9 @@ bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withCl
     }
     QProcessEnvironment env = m_env;
     env.insert(extra);
+    // A window that opens under the pointer gets a pointer move at once: the board would show the
+    // group there pressed. The pointer waits in the screen's corner, off every window.
+    m_desktop.movePointer({5, 5});
     m_before = topLevelWindows(m_env);
     m_process = std::make_unique<e2e::Child>();
     // Kept out of the folder: the game's files are all that should be there.
