@@ -2,7 +2,7 @@
 // with the rules' invariants checked after every move.
 #include "MainWin.h"
 
-#include "CellPainter.h"
+#include "QtDisplay.h"
 #include "SoundCue.h"
 
 #include <QAction>
@@ -127,7 +127,7 @@ private slots:
                     qPrintable(QStringLiteral("seed %1, game %2: no move but not over\n").arg(seed).arg(n)
                                + boardText(w.Game)));
                 const auto cell = cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(rng)];
-                const QPoint at = display::cellRect(cell.col, cell.row).topLeft()
+                const QPoint at = display::toQRect(display::cellRect(cell.col, cell.row)).topLeft()
                     + QPoint(1 + int(rng() % 20), 1 + int(rng() % 20)); // right and bottom lines too
                 // Now and then wander over an empty corner or press the wrong button first.
                 if (rng() % 8 == 0) {
