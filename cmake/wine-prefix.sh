@@ -1,20 +1,106 @@
 #!/bin/sh
-# The Windows tests' Wine prefix, made afresh for a test run and taken down after it.
-#   wine-prefix.sh start PREFIX   make PREFIX anew and keep one wineserver up for it
-#   wine-prefix.sh stop PREFIX    end that wineserver (and every program still running there)
+# The Windows tests' Wine session, made afresh for a test run and taken down after it.
+#   wine-prefix.sh start PREFIX   a private X server (Xvfb) and sound server (PulseAudio with a
+#                                 null sink), the Russian locale, the prefix PREFIX made anew, and
+#                                 one wineserver kept up for it; what the programs need to reach
+#                                 them goes into PREFIX.env, which wine-run reads
+#   wine-prefix.sh stop PREFIX    ends the wineserver (and every program still running there) and
+#                                 the servers that start started
 set -eu
 action=$1
 prefix=$2
+session="$prefix.session" # the servers' sockets, logs and the locale
+envfile="$prefix.env"
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 
+stop_session() {
+    wineserver -k 2>/dev/null || true
+    if [ -f "$envfile" ]; then
+        for pid in $(sed -n 's/^# pid //p' "$envfile"); do
+            kill "$pid" 2>/dev/null || true
+        done
+    fi
+    rm -f "$envfile"
+}
+
+# The first display from :120 on with neither a socket nor a lock file.
+free_display() {
+    n=120
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
+        n=$((n + 1))
+    done
+    echo "$n"
+}
+
+# Waits up to 20 s for the command to succeed.
+wait_for() {
+    tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || return 1
+        sleep 0.1
+    done
+}
+
 case "$action" in
 start)
-    # A server left running by an earlier run would serve the old prefix's files.
-    wineserver -k 2>/dev/null || true
-    rm -rf "$prefix"
-    mkdir -p "$prefix"
+    # A session left by an earlier run would serve the old prefix's files.
+    stop_session
+    rm -rf "$prefix" "$session"
+    mkdir -p "$prefix" "$session"
+    chmod 700 "$session"
+
+    # Xvfb at a depth of 24: the board's pixels reach the screen exactly; large enough for the
+    # game enlarged twice where it opens first. Several test programs share it one after another
+    # (they hold the ctest resource lock `wine_desktop`), so it never resets between clients.
+    # setsid and no inherited output: ctest must not wait for it.
+    display=$(free_display)
+    setsid Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp -noreset \
+        </dev/null >"$session/xvfb.log" 2>&1 &
+    xvfb=$!
+    echo "# pid $xvfb" >"$envfile"
+    if ! wait_for xdpyinfo -display ":$display"; then
+        cat "$session/xvfb.log" >&2
+        exit 1
+    fi
+
+    # The click goes to a null sink whose monitor the sound test records. norewinds: otherwise the
+    # monitor drops the start of each new stream, and a short click goes unheard.
+    cat >"$session/server.pa" <<PA
+load-module module-null-sink sink_name=grimzy rate=44100 channels=2 norewinds=1
+set-default-sink grimzy
+load-module module-native-protocol-unix socket=$session/native auth-anonymous=1
+PA
+    HOME="$session" XDG_RUNTIME_DIR="$session" XDG_CONFIG_HOME="$session/config" \
+        setsid pulseaudio -n -F "$session/server.pa" --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --disable-shm=yes </dev/null >"$session/pulse.log" 2>&1 &
+    pulse=$!
+    echo "# pid $pulse" >>"$envfile"
+    if ! wait_for pactl --server="unix:$session/native" info; then
+        cat "$session/pulse.log" >&2
+        exit 1
+    fi
+
+    # Wine takes the Windows locale from LANG: Russian buttons in its own dialogs and message
+    # boxes. A machine without the Russian locale gets one of the session's own.
+    locpath=
+    if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+        mkdir -p "$session/locale"
+        localedef -i ru_RU -f UTF-8 "$session/locale/ru_RU.UTF-8" 2>>"$session/locale.log" || true
+        locpath="$session/locale"
+    fi
+
+    {
+        echo "export DISPLAY=:$display"
+        echo "export PULSE_SERVER=unix:$session/native"
+        echo "export LANG=ru_RU.UTF-8"
+        echo "export LC_ALL=ru_RU.UTF-8"
+        [ -z "$locpath" ] || echo "export LOCPATH=$locpath"
+    } >>"$envfile"
+    . "$envfile"
+
     # Kept up until `stop`: with a server already running each program starts in a fraction of
     # a second, where a cold start takes seconds.
     wineserver -p </dev/null >/dev/null 2>&1
@@ -28,10 +114,10 @@ start)
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
     fi
-    echo "Wine prefix ready: $prefix"
+    echo "Wine session ready: $prefix on display :$display"
     ;;
 stop)
-    wineserver -k 2>/dev/null || true
+    stop_session
     ;;
 *)
     echo "wine-prefix.sh: start or stop, not '$action'" >&2

@@ -1,0 +1,113 @@
+// The About box: title, icon and two credit lines on black; any click closes it.
+#include "AboutWindow.h"
+
+#include "Resources.h"
+#include "Texts.h"
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"GrimzyAbout";
+constexpr int ClientWidth = 200;
+constexpr int ClientHeight = 78;
+constexpr int IconSize = 32;
+
+struct Label
+{
+    int left;
+    int top;
+    const wchar_t *text;
+    COLORREF colour;
+    bool title;
+};
+
+constexpr Label Labels[] = {
+    {73, 8, texts::AboutTitle, RGB(0, 255, 255), true},
+    {58, 33, texts::AboutCredit1, RGB(255, 255, 0), false},
+    {72, 53, texts::AboutCredit2, RGB(255, 255, 0), false},
+};
+
+} // namespace
+
+bool TAboutFrm::registerClass(HINSTANCE instance)
+{
+    return Window::registerClass(instance, ClassName, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), IDC_HAND);
+}
+
+TAboutFrm::~TAboutFrm()
+{
+    if (m_icon)
+        DestroyIcon(m_icon);
+    if (m_titleFont)
+        DeleteObject(m_titleFont);
+    if (m_creditFont)
+        DeleteObject(m_creditFont);
+}
+
+bool TAboutFrm::create(HWND owner)
+{
+    if (!createToolWindow(ClassName, texts::AboutCaption, ClientWidth, ClientHeight, owner))
+        return false;
+    m_titleFont = win::makeFont(13, m_scale);
+    m_creditFont = win::makeFont(11, m_scale);
+    FormCreate();
+    return true;
+}
+
+void TAboutFrm::FormCreate()
+{
+    // The icon the windows carry, its 32-pixel picture; an enlarged window shows each of its
+    // pixels as a square, as it does the board's.
+    m_icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GRIMZY), IMAGE_ICON, IconSize, IconSize, 0));
+}
+
+void TAboutFrm::showModal(HWND owner)
+{
+    runModal(owner);
+}
+
+void TAboutFrm::FormClick()
+{
+    endModal();
+}
+
+bool TAboutFrm::preTranslate(const MSG &message)
+{
+    if (message.message == WM_KEYDOWN
+        && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN || message.wParam == VK_SPACE)) {
+        FormClick();
+        return true;
+    }
+    return false;
+}
+
+LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paintStruct;
+        HDC dc = BeginPaint(m_hwnd, &paintStruct);
+        paint(dc);
+        EndPaint(m_hwnd, &paintStruct);
+        return 0;
+    }
+    case WM_LBUTTONUP: // anywhere: the labels and the icon are drawn on the window itself
+        FormClick();
+        return 0;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+void TAboutFrm::paint(HDC dc)
+{
+    SetBkMode(dc, TRANSPARENT);
+    for (const Label &label : Labels) {
+        SelectObject(dc, label.title ? m_titleFont : m_creditFont);
+        SetTextColor(dc, label.colour);
+        TextOutW(dc, label.left * m_scale, label.top * m_scale, label.text, int(wcslen(label.text)));
+    }
+    SetStretchBltMode(dc, COLORONCOLOR);
+    if (m_icon)
+        DrawIconEx(dc, 5 * m_scale, 5 * m_scale, m_icon, IconSize * m_scale, IconSize * m_scale, 0, nullptr,
+                   DI_NORMAL);
+}

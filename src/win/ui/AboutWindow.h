@@ -1,0 +1,27 @@
+// The About box: title, icon and two credit lines on black; any click closes it.
+#pragma once
+
+#include "Window.h"
+
+class TAboutFrm final : public win::Window
+{
+public:
+    static bool registerClass(HINSTANCE instance);
+    TAboutFrm() = default;
+    ~TAboutFrm() override;
+
+    bool create(HWND owner); // hidden, centred on the screen
+    void showModal(HWND owner);
+
+    void FormCreate();
+    void FormClick();
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool preTranslate(const MSG &message) override;
+    void paint(HDC dc);
+
+    HICON m_icon = nullptr; // Image's picture
+    HFONT m_titleFont = nullptr;
+    HFONT m_creditFont = nullptr;
+};

@@ -1,0 +1,61 @@
+// The colour dialog: six swatches, the system's colour picker for each, Ok, cancel and the
+// default colours. Its flat buttons and swatches are drawn on the dialog itself.
+#pragma once
+
+#include "ColorScheme.h"
+#include "Window.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class TColorFrm final : public win::Window
+{
+public:
+    // Runs a colour picker preset to `initial` over `owner`; nullopt when the player cancels it.
+    using ColorPicker = std::function<std::optional<display::Color>(display::Color initial, HWND owner)>;
+
+    static bool registerClass(HINSTANCE instance);
+    // Edits working copies of `scheme`; only Ok (or the defaults button) writes back into it.
+    explicit TColorFrm(display::ColorScheme &scheme);
+    ~TColorFrm() override;
+
+    bool create(HWND owner); // hidden, centred on the screen
+    // True when the dialog closed with Ok: the scheme then holds the new colours.
+    bool showModal(HWND owner);
+
+    std::array<display::Color, 6> EdColors{};
+    std::array<display::Color, 6> EdLights{}; // [1..5]
+
+    void FormShow();
+    void PickColor(int index);
+    void SpeedButton1Click(); // Ok
+    void SpeedButton2Click(); // cancel
+    void SpeedButton9Click(); // defaults
+    void SpeedButton4Click(int tag); // a swatch row
+
+    // The controls the dialog draws, in the order Tab visits them.
+    enum Control { Swatch0, Swatch1, Swatch2, Swatch3, Swatch4, Swatch5, Defaults, Ok, Cancel, ControlCount, None = -1 };
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool preTranslate(const MSG &message) override;
+    void paint(HDC dc);
+    void paintSwatch(HDC dc, int tag);
+    void paintButton(HDC dc, Control control);
+    Control controlAt(POINT client) const;
+    void press(Control control);
+    void setFocus(Control control);
+    void repaintNow();
+
+    display::ColorScheme &m_scheme;
+    ColorPicker m_picker;
+    std::array<COLORREF, 16> m_customColours{}; // the picker's own, for this dialog only
+    HFONT m_smallFont = nullptr;
+    HFONT m_largeFont = nullptr;
+    Control m_hot = None; // under the pointer
+    Control m_down = None; // held down by the pointer
+    Control m_focus = None; // the keyboard's, shown once a key has moved it
+    bool m_result = false;
+    bool m_trackingLeave = false;
+};

@@ -1,0 +1,40 @@
+// The leader window: shows the table, and takes the name of a new entry.
+#pragma once
+
+#include "Records.h"
+#include "Window.h"
+
+#include <string>
+
+class TRecFrm final : public win::Window
+{
+public:
+    static bool registerClass(HINSTANCE instance);
+    // Paints `records` directly whenever it needs painting; the table must outlive the window.
+    explicit TRecFrm(const store::RecordTable &records);
+    ~TRecFrm() override;
+
+    bool create(HWND owner); // hidden; FormCreate runs
+    void showModal(HWND owner);
+
+    HWND NameEd = nullptr;
+
+    // Puts the empty name box over the name column of `row` (1..10) and shows it.
+    void placeNameBox(int row);
+    void hideNameBox();
+    std::string typedName() const; // UTF-8, as typed: the caller trims and cuts it
+
+    void FormCreate();
+    void FormClick();
+
+private:
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool preTranslate(const MSG &message) override;
+    void FormPaint(HDC dc);
+
+    const store::RecordTable &m_records;
+    HWND m_owner = nullptr;
+    HFONT m_textFont = nullptr; // what FormPaint writes with, set once by FormCreate
+    COLORREF m_textColour = 0;
+    HFONT m_boxFont = nullptr;
+};

@@ -1,0 +1,655 @@
+// The main window: menu, board image, pointer and keyboard play, and the commands that open the
+// other windows.
+#include "MainWindow.h"
+
+#include "AboutWindow.h"
+#include "CellPainter.h"
+#include "ColourWindow.h"
+#include "LeaderWindow.h"
+#include "MessageBoxes.h"
+#include "SystemColours.h"
+#include "Texts.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"GrimzyMain";
+constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; // fixed size
+constexpr DWORD ExStyle = 0;
+constexpr UINT HintTimer = 1;
+constexpr UINT HintMs = 2000;
+
+int floorDiv(int value, int by)
+{
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+display::Rect unite(const display::Rect &a, const display::Rect &b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+            std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+bool intersects(const display::Rect &a, const display::Rect &b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+COLORREF colorRef(display::Pixel pixel)
+{
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+// The position a window of `size` takes at `wanted`: as it is when some of it lies on a monitor,
+// else moved onto the nearest monitor's work area, whole where it fits.
+POINT ontoAMonitor(POINT wanted, SIZE size)
+{
+    const RECT rect = {wanted.x, wanted.y, wanted.x + size.cx, wanted.y + size.cy};
+    if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
+        return wanted;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
+        return wanted;
+    const RECT &area = monitor.rcWork;
+    return {std::max(area.left, std::min(wanted.x, area.right - size.cx)),
+            std::max(area.top, std::min(wanted.y, area.bottom - size.cy))};
+}
+
+} // namespace
+
+bool TMainFrm::registerClass(HINSTANCE instance)
+{
+    return Window::registerClass(instance, ClassName, GetSysColorBrush(COLOR_BTNFACE), IDC_ARROW);
+}
+
+TMainFrm::TMainFrm(std::wstring exeDir, store::FilePlaces places)
+    : Game(static_cast<BoardView &>(*this)),
+      m_exeDir(std::move(exeDir)),
+      m_click(m_exeDir),
+      m_places(std::move(places))
+{ }
+
+TMainFrm::~TMainFrm()
+{
+    if (m_accelerators)
+        DestroyAcceleratorTable(m_accelerators);
+    if (m_bitmapDC)
+        DeleteDC(m_bitmapDC);
+    if (m_bitmap)
+        DeleteObject(m_bitmap);
+}
+
+HMENU TMainFrm::buildMenu()
+{
+    struct Item
+    {
+        UINT id; // 0: a separator
+        const wchar_t *text;
+        bool ticked;
+    };
+    struct Menu
+    {
+        const wchar_t *text;
+        std::initializer_list<Item> items;
+    };
+    const Menu menus[] = {
+        {texts::GameMenu, {{NewGameMIId, texts::NewGame, false}, {RecordsMIId, texts::RecordsMI, false},
+                           {0, nullptr, false}, {ExitMIId, texts::ExitMI, false}}},
+        {texts::SettingsMenu, {{AnimMIId, texts::AnimMI, true}, {KonturMIId, texts::KonturMI, false},
+                               {SoundMIId, texts::SoundMI, true}, {0, nullptr, false},
+                               {ColoMIId, texts::ColoMI, false}}},
+        {texts::HelpMenu, {{AboutMIId, texts::AboutMI, false}}},
+    };
+    HMENU bar = CreateMenu();
+    for (const Menu &menu : menus) {
+        HMENU popup = CreatePopupMenu();
+        for (const Item &item : menu.items) {
+            if (item.id == 0)
+                AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+            else
+                AppendMenuW(popup, MF_STRING | (item.ticked ? MF_CHECKED : 0), item.id, item.text);
+        }
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), menu.text);
+    }
+    return bar;
+}
+
+bool TMainFrm::create()
+{
+    m_menu = buildMenu();
+    ACCEL keys[] = {{FVIRTKEY, VK_F5, NewGameMIId}, {FVIRTKEY, VK_ESCAPE, ExitMIId}};
+    m_accelerators = CreateAcceleratorTableW(keys, int(std::size(keys)));
+    if (!createWindow(ExStyle, ClassName, texts::AppTitle, Style, m_framePos.x, m_framePos.y, 0, 0, nullptr,
+                      m_menu))
+        return false;
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_tool.cbSize = sizeof(m_tool);
+    m_tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    m_tool.hwnd = m_hwnd;
+    m_tool.uId = 1;
+    m_tool.lpszText = const_cast<wchar_t *>(L"");
+    SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&m_tool));
+    // The leader window lives as long as the main window, hidden until a command shows it.
+    RecFrm = std::make_unique<TRecFrm>(Records);
+    return RecFrm->create(m_hwnd);
+}
+
+void TMainFrm::show(int showCommand)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    ShowWindow(m_hwnd, showCommand);
+    UpdateWindow(m_hwnd);
+    SetForegroundWindow(m_hwnd);
+}
+
+void TMainFrm::FormShow()
+{
+    IniName = m_places.settings.path;
+    RecName = m_places.records.path;
+    LoadRecords();
+    win::useSystemColours();
+    Scheme.DefaultColors();
+    readSettings();
+    makeBoardBitmap();
+    // Placed, then enlarged as the monitor it stands on asks.
+    const POINT at = ontoAMonitor(m_framePos, win::outerSize(display::BoardWidth, display::BoardHeight, Style,
+                                                             ExStyle, true, 96));
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    useScale(win::dpiOf(m_hwnd));
+    resizeClient(at.x, at.y);
+    // The tests replay a known game: GRIMZY_SEED, a number, takes the clock's place.
+    const wchar_t *seed = _wgetenv(L"GRIMZY_SEED");
+    wchar_t *end = nullptr;
+    const unsigned long value = seed ? wcstoul(seed, &end, 10) : 0;
+    if (seed && *seed && end && *end == L'\0')
+        Game.seed(uint32_t(value));
+    else
+        Game.seedFromClock();
+    Game.NewGameClick(game::StartedBy::Window);
+}
+
+void TMainFrm::makeBoardBitmap()
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = display::BoardWidth;
+    info.bmiHeader.biHeight = -display::BoardHeight; // top-down, as the core's rows run
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bitmapDC = CreateCompatibleDC(nullptr);
+    if (!m_bitmap || !bits || !m_bitmapDC)
+        throw std::bad_alloc();
+    SelectObject(m_bitmapDC, m_bitmap);
+    m_pixels = {static_cast<display::Pixel *>(bits), display::BoardWidth, display::BoardHeight,
+                display::BoardWidth};
+    std::fill_n(m_pixels.pixels, size_t(display::BoardWidth) * display::BoardHeight, 0xFF000000u);
+}
+
+void TMainFrm::useScale(UINT dpi)
+{
+    m_scale = win::wholeFactor(dpi);
+}
+
+void TMainFrm::resizeClient(int left, int top)
+{
+    const SIZE outer = win::outerSize(display::BoardWidth * m_scale, display::BoardHeight * m_scale, Style, ExStyle,
+                                      true, win::dpiOf(m_hwnd));
+    SetWindowPos(m_hwnd, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wrapped onto a second line takes from the client area: grow by what is missing.
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    const int missing = display::BoardHeight * m_scale - (client.bottom - client.top);
+    if (missing > 0)
+        SetWindowPos(m_hwnd, nullptr, 0, 0, outer.cx, outer.cy + missing, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMainFrm::onDpiChanged(UINT dpi, const RECT &suggested)
+{
+    useScale(dpi);
+    resizeClient(suggested.left, suggested.top);
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(m_hwnd, &paint);
+        FormPaint(dc, paint.rcPaint);
+        EndPaint(m_hwnd, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the board covers the whole client area
+    case WM_MOUSEMOVE:
+        onPointerMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        withdrawHint();
+        return 0;
+    case WM_LBUTTONDOWN: {
+        const int x = floorDiv(GET_X_LPARAM(lParam), m_scale);
+        const int y = floorDiv(GET_Y_LPARAM(lParam), m_scale);
+        // A press with no pointer move since keyboard play would otherwise play the keyboard's
+        // group wherever it was pressed: the pointer takes over first.
+        if (m_keys.inUse())
+            FormMouseMove(x, y);
+        withdrawHint();
+        FormMouseDown(x, y);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        FormMouseUp(floorDiv(GET_X_LPARAM(lParam), m_scale), floorDiv(GET_Y_LPARAM(lParam), m_scale));
+        return 0;
+    case WM_KEYDOWN:
+        if (FormKeyDown(wParam))
+            return 0;
+        break;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) { // a menu item or an accelerator
+            onCommand(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == HintTimer) {
+            withdrawHint();
+            return 0;
+        }
+        break;
+    case WM_ENABLE:
+        // A modal window (the leader table, a dialog, a message box) takes the input.
+        if (!wParam) {
+            withdrawHint();
+            endKeyboardUse();
+        }
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        win::useSystemColours();
+        Scheme.updateLightColors();
+        redrawBoard();
+        break;
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_CLOSE:
+        if (FormClose())
+            DestroyWindow(m_hwnd);
+        return 0;
+    case WM_DESTROY:
+        KillTimer(m_hwnd, HintTimer);
+        PostQuitMessage(0);
+        return 0;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+void TMainFrm::onCommand(UINT id)
+{
+    switch (id) {
+    case NewGameMIId:
+        NewGameClick();
+        break;
+    case RecordsMIId:
+        RecordsMIClick();
+        break;
+    case ExitMIId:
+        ExitMIClick();
+        break;
+    case AnimMIId:
+    case KonturMIId:
+    case SoundMIId:
+        // The mark is the option: a click flips it and does nothing else.
+        CheckMenuItem(m_menu, id, MF_BYCOMMAND | (isTicked(id) ? MF_UNCHECKED : MF_CHECKED));
+        break;
+    case ColoMIId:
+        ColoMIClick();
+        break;
+    case AboutMIId:
+        AboutMIClick();
+        break;
+    }
+}
+
+bool TMainFrm::isTicked(UINT item) const
+{
+    return (GetMenuState(m_menu, item, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void TMainFrm::FormPaint(HDC dc, const RECT &deviceArea)
+{
+    const int left = std::max(0, floorDiv(int(deviceArea.left), m_scale));
+    const int top = std::max(0, floorDiv(int(deviceArea.top), m_scale));
+    const int right = std::min(display::BoardWidth, floorDiv(int(deviceArea.right) + m_scale - 1, m_scale));
+    const int bottom = std::min(display::BoardHeight, floorDiv(int(deviceArea.bottom) + m_scale - 1, m_scale));
+    if (right > left && bottom > top)
+        blit(dc, {left, top, right - left, bottom - top});
+}
+
+void TMainFrm::blit(HDC dc, const display::Rect &board)
+{
+    const int s = m_scale;
+    if (s == 1) {
+        BitBlt(dc, board.x, board.y, board.width, board.height, m_bitmapDC, board.x, board.y, SRCCOPY);
+    } else {
+        // Whole factors only: every board pixel becomes an s × s square, nothing is smoothed.
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, board.x * s, board.y * s, board.width * s, board.height * s, m_bitmapDC, board.x, board.y,
+                   board.width, board.height, SRCCOPY);
+    }
+    // The keyboard's mark is drawn on the screen only; the board image never holds it.
+    if (m_keys.inUse()) {
+        const game::Cell cell = m_keys.cell();
+        if (intersects(board, display::cellRect(cell.col, cell.row)))
+            paintKeyMark(dc);
+    }
+    GdiFlush();
+}
+
+void TMainFrm::paintKeyMark(HDC dc)
+{
+    const game::Cell cell = m_keys.cell();
+    const display::Color colour = display::markColor(Scheme, Game.Board(cell.col, cell.row));
+    HBRUSH brush = CreateSolidBrush(colorRef(display::toPixel(colour)));
+    for (const display::Point dot : display::keyMarkDots(cell.col, cell.row)) {
+        const RECT square = {dot.x * m_scale, dot.y * m_scale, (dot.x + 1) * m_scale, (dot.y + 1) * m_scale};
+        FillRect(dc, &square, brush);
+    }
+    DeleteObject(brush);
+}
+
+void TMainFrm::DrawCell(int col, int row, bool pressed)
+{
+    const auto look = isTicked(KonturMIId) ? display::PressedLook::Block : display::PressedLook::Sunken;
+    display::paintCell(m_pixels, Scheme, col, row, Game.Board(col, row), pressed, look);
+    markDirty(display::cellRect(col, row));
+}
+
+void TMainFrm::markDirty(const display::Rect &board)
+{
+    m_dirty = unite(m_dirty, board);
+}
+
+void TMainFrm::present()
+{
+    // Straight onto the window, not a repaint asked for later: each frame of the settling must be
+    // on the screen before the next cell moves. Only what changed since the last present is copied.
+    if (m_dirty.isEmpty())
+        return;
+    const display::Rect dirty = std::exchange(m_dirty, display::Rect{});
+    HDC dc = GetDC(m_hwnd);
+    blit(dc, dirty);
+    ReleaseDC(m_hwnd, dc);
+}
+
+void TMainFrm::redrawBoard()
+{
+    for (int col = 1; col <= game::Cols; ++col)
+        for (int row = 1; row <= game::Rows; ++row)
+            DrawCell(col, row, false);
+    // Shown at once, so no part of the window keeps the old look until the next hover.
+    present();
+}
+
+void TMainFrm::setCaption(const std::string &text)
+{
+    SetWindowTextW(m_hwnd, win::widen(text).c_str());
+}
+
+bool TMainFrm::animates() const
+{
+    return isTicked(AnimMIId);
+}
+
+void TMainFrm::cue()
+{
+    if (isTicked(SoundMIId))
+        m_click.play();
+}
+
+void TMainFrm::onPointerMove(POINT client)
+{
+    if (!m_trackingLeave) {
+        TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hwnd, 0};
+        m_trackingLeave = TrackMouseEvent(&track) != FALSE;
+    }
+    POINT screen = client;
+    ClientToScreen(m_hwnd, &screen);
+    // The system repeats the last position when a window appears or goes under the pointer:
+    // that is no move of the player's, and must not take the group away from the keyboard.
+    const bool moved = !m_lastPointer || m_lastPointer->x != screen.x || m_lastPointer->y != screen.y;
+    m_lastPointer = screen;
+    if (!moved && m_keys.inUse())
+        return;
+    FormMouseMove(floorDiv(client.x, m_scale), floorDiv(client.y, m_scale));
+}
+
+void TMainFrm::FormMouseMove(int x, int y)
+{
+    const auto cell = display::cellAt(x, y);
+    if (!cell)
+        return;
+    endKeyboardUse();
+    hoverCell(cell->col, cell->row, HintSpot::Pointer);
+}
+
+void TMainFrm::hoverCell(int col, int row, HintSpot spot)
+{
+    switch (Game.hoverCell(col, row)) {
+    case game::Hover::Unchanged:
+        break;
+    case game::Hover::Cleared:
+        setHint({}, spot);
+        break;
+    case game::Hover::Searched:
+        if (Game.GroupSize > 1 && Game.SelColor != 0)
+            setHint(std::to_wstring(Game.GroupSize * Game.GroupSize), spot);
+        else
+            setHint({}, spot);
+        break;
+    }
+}
+
+void TMainFrm::setHint(const std::wstring &text, HintSpot spot)
+{
+    // Every new text is shown afresh where the pointer or the keyboard is now, with its full time,
+    // even when it reads as the last one did: it belongs to another group.
+    withdrawHint();
+    m_hint = text;
+    if (text.empty() || !m_tooltip)
+        return;
+    POINT at;
+    if (spot == HintSpot::Pointer) {
+        GetCursorPos(&at);
+        at.x += 2 * m_scale; // clear of the pointer's arrow
+        at.y += 20 * m_scale;
+    } else {
+        const game::Cell cell = m_keys.cell();
+        const display::Rect rect = display::cellRect(cell.col, cell.row);
+        at = {rect.x * m_scale, (rect.y + rect.height + 3) * m_scale};
+        ClientToScreen(m_hwnd, &at);
+    }
+    m_tool.lpszText = m_hint.data();
+    SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&m_tool));
+    SendMessageW(m_tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(m_tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_tool));
+    SetTimer(m_hwnd, HintTimer, HintMs, nullptr);
+}
+
+void TMainFrm::withdrawHint()
+{
+    KillTimer(m_hwnd, HintTimer);
+    if (m_tooltip)
+        SendMessageW(m_tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));
+}
+
+void TMainFrm::FormMouseDown(int x, int y)
+{
+    if (const auto cell = display::cellAt(x, y)) {
+        Game.DownCol = static_cast<uint8_t>(cell->col);
+        Game.DownRow = static_cast<uint8_t>(cell->row);
+    }
+}
+
+void TMainFrm::FormMouseUp(int x, int y)
+{
+    if (!Game.canPlay() || !display::inCellSquare(Game.DownCol, Game.DownRow, x, y))
+        return;
+    playMarkedGroup();
+}
+
+void TMainFrm::playMarkedGroup()
+{
+    win::guarded(m_hwnd, [&] {
+        cue();
+        if (Game.PlayMove())
+            AddRecord();
+    });
+}
+
+bool TMainFrm::FormKeyDown(WPARAM key)
+{
+    // With Ctrl or Shift held the key is meant for something else (Alt sends system keys).
+    if ((GetKeyState(VK_CONTROL) | GetKeyState(VK_SHIFT) | GetKeyState(VK_MENU)) & 0x8000)
+        return false;
+    switch (key) {
+    case VK_LEFT:
+        moveKeyboardCell(game::Arrow::Left);
+        return true;
+    case VK_RIGHT:
+        moveKeyboardCell(game::Arrow::Right);
+        return true;
+    case VK_UP:
+        moveKeyboardCell(game::Arrow::Up);
+        return true;
+    case VK_DOWN:
+        moveKeyboardCell(game::Arrow::Down);
+        return true;
+    case VK_RETURN: // the keypad's Enter too
+    case VK_SPACE:
+        playFromKeyboard();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<game::Cell> TMainFrm::cellUnderPointer() const
+{
+    POINT screen;
+    if (!GetCursorPos(&screen) || WindowFromPoint(screen) != m_hwnd)
+        return std::nullopt;
+    POINT client = screen;
+    ScreenToClient(m_hwnd, &client);
+    const int x = floorDiv(client.x, m_scale);
+    const int y = floorDiv(client.y, m_scale);
+    if (x < 0 || y < 0 || x >= display::BoardWidth || y >= display::BoardHeight)
+        return std::nullopt;
+    const auto cell = display::cellAt(x, y);
+    if (!cell)
+        return std::nullopt;
+    return game::Cell{cell->col, cell->row};
+}
+
+void TMainFrm::moveKeyboardCell(game::Arrow arrow)
+{
+    const bool wasInUse = m_keys.inUse();
+    const game::Cell from = m_keys.cell();
+    if (!m_keys.arrow(arrow, cellUnderPointer()))
+        return; // pushed against an edge: the cell stays, and so does everything else
+    if (wasInUse)
+        markDirty(display::cellRect(from.col, from.row));
+    keyboardArrived();
+}
+
+void TMainFrm::keyboardArrived()
+{
+    const game::Cell cell = m_keys.cell();
+    markDirty(display::cellRect(cell.col, cell.row));
+    hoverCell(cell.col, cell.row, HintSpot::Cell);
+    present(); // the mark, when the rules themselves had nothing to show
+}
+
+void TMainFrm::playFromKeyboard()
+{
+    if (!m_keys.inUse())
+        return;
+    // What a left press and release on the keyboard's cell would do.
+    const game::Cell cell = m_keys.cell();
+    withdrawHint();
+    Game.DownCol = static_cast<uint8_t>(cell.col);
+    Game.DownRow = static_cast<uint8_t>(cell.row);
+    if (!Game.canPlay())
+        return;
+    playMarkedGroup();
+    // The group that settled under the cell is found at once, so play goes on without an arrow.
+    // A window shown at the game's end has ended keyboard use, and then there is none to find.
+    if (m_keys.inUse())
+        keyboardArrived();
+}
+
+void TMainFrm::endKeyboardUse()
+{
+    if (!m_keys.inUse())
+        return;
+    const game::Cell cell = m_keys.cell();
+    m_keys.endUse();
+    markDirty(display::cellRect(cell.col, cell.row));
+    present();
+}
+
+void TMainFrm::ExitMIClick()
+{
+    SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
+}
+
+void TMainFrm::NewGameClick()
+{
+    endKeyboardUse();
+    win::guarded(m_hwnd, [&] { Game.NewGameClick(game::StartedBy::Player); });
+}
+
+void TMainFrm::AboutMIClick()
+{
+    win::guarded(m_hwnd, [&] {
+        auto about = std::make_unique<TAboutFrm>();
+        about->create(m_hwnd);
+        cue();
+        about->showModal(m_hwnd);
+        cue();
+    });
+}
+
+void TMainFrm::ColoMIClick()
+{
+    win::guarded(m_hwnd, [&] {
+        auto dialog = std::make_unique<TColorFrm>(Scheme);
+        dialog->create(m_hwnd);
+        cue();
+        if (dialog->showModal(m_hwnd))
+            redrawBoard();
+        dialog.reset();
+        cue();
+    });
+}

@@ -1,0 +1,182 @@
+// The bridge from window procedures to window objects, and the modal loop.
+#include "Window.h"
+
+#include <algorithm>
+
+namespace win {
+
+Window::~Window()
+{
+    if (m_hwnd) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+    }
+}
+
+bool Window::registerClass(HINSTANCE instance, const wchar_t *name, HBRUSH background, LPCWSTR cursor,
+                           UINT style)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, cursor);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+bool Window::createWindow(DWORD exStyle, const wchar_t *className, const wchar_t *caption, DWORD style,
+                          int x, int y, int width, int height, HWND owner, HMENU menu)
+{
+    m_hwnd = CreateWindowExW(exStyle, className, caption, style, x, y, width, height, owner, menu,
+                             GetModuleHandleW(nullptr), this);
+    return m_hwnd != nullptr;
+}
+
+bool Window::createToolWindow(const wchar_t *className, const wchar_t *caption, int width, int height, HWND owner)
+{
+    constexpr DWORD Style = WS_POPUP | WS_CAPTION;
+    constexpr DWORD ExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
+    const UINT dpi = dpiOf(owner);
+    m_scale = wholeFactor(dpi);
+    const SIZE outer = outerSize(width * m_scale, height * m_scale, Style, ExStyle, false, dpi);
+    if (!createWindow(ExStyle, className, caption, Style, 0, 0, outer.cx, outer.cy, owner, nullptr))
+        return false;
+    centreOnScreen(m_hwnd, owner);
+    return true;
+}
+
+LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *window = static_cast<Window *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        window->m_hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    if (auto *window = reinterpret_cast<Window *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+        const LRESULT result = window->handle(message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            window->m_hwnd = nullptr;
+        }
+        return result;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return defaultHandling(message, wParam, lParam);
+}
+
+LRESULT Window::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+void Window::runModal(HWND owner)
+{
+    m_modal = true;
+    // Every other window of the game is the owner or owned by it: disabling the owner blocks them.
+    const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
+    ShowWindow(m_hwnd, SW_SHOW);
+    SetForegroundWindow(m_hwnd);
+    SetActiveWindow(m_hwnd);
+    MSG message;
+    bool quit = false;
+    while (m_modal) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            quit = got == 0;
+            break;
+        }
+        const bool forUs = message.hwnd == m_hwnd || IsChild(m_hwnd, message.hwnd);
+        if (forUs && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && preTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // Enabled again before this window hides, so that the system gives the owner the activation.
+    if (owner && ownerWasEnabled)
+        EnableWindow(owner, TRUE);
+    if (m_hwnd)
+        ShowWindow(m_hwnd, SW_HIDE);
+    if (owner && IsWindow(owner)) {
+        SetForegroundWindow(owner);
+        SetActiveWindow(owner);
+    }
+    m_modal = false;
+    if (quit)
+        PostQuitMessage(int(message.wParam)); // for the loop that called us
+}
+
+int wholeFactor(UINT dpi)
+{
+    return std::max(1, int((dpi + 48) / 96));
+}
+
+UINT dpiOf(HWND window)
+{
+    const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
+    return dpi ? dpi : 96;
+}
+
+SIZE outerSize(int width, int height, DWORD style, DWORD exStyle, bool menu, UINT dpi)
+{
+    RECT rect = {0, 0, width, height};
+    AdjustWindowRectExForDpi(&rect, style, menu, exStyle, dpi);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void centreOnScreen(HWND window, HWND beside)
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(beside ? beside : window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return;
+    RECT outer;
+    GetWindowRect(window, &outer);
+    const RECT &area = monitor.rcWork;
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT makeFont(int pixels, int scale, int weight)
+{
+    LOGFONTW font = {};
+    font.lfHeight = -pixels * scale; // negative: the characters' own height, without leading
+    font.lfWeight = weight;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    wcscpy(font.lfFaceName, L"MS Sans Serif");
+    return CreateFontIndirectW(&font);
+}
+
+std::wstring widen(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring text(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), length);
+    return text;
+}
+
+std::string narrow(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int length
+        = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace win

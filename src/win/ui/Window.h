@@ -1,0 +1,71 @@
+// What every window of the game shares: its procedure forwards each message to the object that
+// owns the window, and modal showing runs a message loop of its own until the window is done.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+class Window
+{
+public:
+    Window() = default;
+    virtual ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    HWND hwnd() const { return m_hwnd; }
+
+    // Registers a window class whose windows forward to their Window object; false on failure.
+    static bool registerClass(HINSTANCE instance, const wchar_t *name, HBRUSH background, LPCWSTR cursor,
+                              UINT style = 0);
+
+protected:
+    // Makes one of the game's small windows over `owner`, hidden and centred on the screen: a tool
+    // window's small caption and no system menu, hence no close box, and a client area of
+    // `width` × `height` layout pixels, enlarged by the owner's whole factor (kept in m_scale).
+    bool createToolWindow(const wchar_t *className, const wchar_t *caption, int width, int height, HWND owner);
+    // Makes the window; `this` receives every message from WM_NCCREATE on.
+    bool createWindow(DWORD exStyle, const wchar_t *className, const wchar_t *caption, DWORD style, int x,
+                      int y, int width, int height, HWND owner, HMENU menu);
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Shows the window modally over `owner` and returns once endModal() has been called. Other
+    // windows of the thread get no input meanwhile; the owner has the keyboard back afterwards.
+    void runModal(HWND owner);
+    void endModal() { m_modal = false; }
+    bool isModalRunning() const { return m_modal; }
+    // A key message on its way to this window or one of its controls, before it is translated;
+    // true when the window took it.
+    virtual bool preTranslate(const MSG &) { return false; }
+
+    HWND m_hwnd = nullptr;
+    int m_scale = 1;
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool m_modal = false;
+};
+
+// The whole factor the game's windows are enlarged by at `dpi`: 96 is 1, and a factor between
+// two whole ones goes to the nearer, halfway up (144 dpi, 150 %, plays at 2).
+int wholeFactor(UINT dpi);
+// The dots per inch of `window`'s monitor, or the system's before there is a window.
+UINT dpiOf(HWND window);
+
+// The outer size of a window whose client area is `width` × `height` device pixels.
+SIZE outerSize(int width, int height, DWORD style, DWORD exStyle, bool menu, UINT dpi);
+// Puts the window, outer frame included, in the middle of the work area of `beside`'s monitor.
+void centreOnScreen(HWND window, HWND beside);
+
+// A font of the game's small windows: `pixels` of character height, enlarged `scale` times.
+HFONT makeFont(int pixels, int scale, int weight = FW_NORMAL);
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view text);
+
+} // namespace win
