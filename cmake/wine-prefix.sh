@@ -52,11 +52,12 @@ start)
     mkdir -p "$prefix" "$session"
     chmod 700 "$session"
 
-    # Xvfb at a depth of 24: the board's pixels reach the screen exactly. Several test programs
-    # share it one after another (they hold the ctest resource lock `wine_desktop`), so it never
-    # resets between clients. setsid and no inherited output: ctest must not wait for it.
+    # Xvfb at a depth of 24: the board's pixels reach the screen exactly; large enough for the
+    # game enlarged twice where it opens first. Several test programs share it one after another
+    # (they hold the ctest resource lock `wine_desktop`), so it never resets between clients.
+    # setsid and no inherited output: ctest must not wait for it.
     display=$(free_display)
-    setsid Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    setsid Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp -noreset \
         </dev/null >"$session/xvfb.log" 2>&1 &
     xvfb=$!
     echo "# pid $xvfb" >"$envfile"

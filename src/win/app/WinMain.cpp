@@ -2,6 +2,7 @@
 #include "AboutWindow.h"
 #include "ColourWindow.h"
 #include "MainWindow.h"
+#include "Places.h"
 #include "Texts.h"
 
 #include <commctrl.h>
@@ -17,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 
     // The settings and the leader table live beside the executable, or in %APPDATA%\Grimzy when
     // the game may not write there.
-    TMainFrm mainFrm(L".");
+    TMainFrm mainFrm(winfiles::executableFolder());
     if (!mainFrm.create()) {
         MessageBoxW(nullptr, texts::NoWindow, texts::AppTitle, MB_OK | MB_ICONERROR);
         return 1;

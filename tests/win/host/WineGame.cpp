@@ -112,11 +112,13 @@ display::SystemColorTable wineSystemColors()
     return table;
 }
 
-QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, const e2e::Group &pressed)
+namespace {
+
+QImage paint(const game::Grid &board, const display::SystemColorTable &system, display::ColorScheme scheme,
+             const e2e::Group &pressed)
 {
     display::setSystemColors(system);
-    display::ColorScheme scheme;
-    scheme.DefaultColors();
+    scheme.updateLightColors();
     display::BoardImage image;
     for (int col = 1; col <= game::Cols; ++col) {
         for (int row = 1; row <= game::Rows; ++row) {
@@ -129,6 +131,25 @@ QImage corePicture(const game::Grid &board, const display::SystemColorTable &sys
     for (int y = 0; y < display::BoardHeight; ++y)
         std::memcpy(picture.scanLine(y), image.data() + size_t(y) * display::BoardWidth, display::BoardWidth * 4);
     return picture;
+}
+
+display::ColorScheme defaultScheme()
+{
+    display::ColorScheme scheme;
+    scheme.DefaultColors();
+    return scheme;
+}
+
+} // namespace
+
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, const e2e::Group &pressed)
+{
+    return paint(board, system, defaultScheme(), pressed);
+}
+
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, display::ColorScheme scheme)
+{
+    return paint(board, system, scheme, {});
 }
 
 game::Grid dealtBoard(uint32_t seed, int game)
@@ -324,6 +345,68 @@ bool WineGame::waitForBoard(const QImage &picture, QString *why, Duration deadli
             return false;
         },
         deadline, 100ms);
+}
+
+} // namespace wine
+
+namespace wine {
+
+OwnPrefix::~OwnPrefix()
+{
+    endServer();
+    QDir(m_path).removeRecursively();
+}
+
+QProcessEnvironment OwnPrefix::environment() const
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GRIMZY_WINEPREFIX"), m_path);
+    return env;
+}
+
+e2e::Outcome OwnPrefix::wine(const QStringList &args, Duration deadline) const
+{
+    QProcessEnvironment env = sessionEnvironment();
+    env.insert(environment());
+    return e2e::runTool(paths().wineRun, args, env, deadline);
+}
+
+void OwnPrefix::endServer() const
+{
+    QProcessEnvironment env = sessionEnvironment();
+    env.insert(QStringLiteral("WINEPREFIX"), m_path);
+    e2e::runTool(QStringLiteral("wineserver"), {QStringLiteral("-k")}, env, 30s);
+}
+
+bool OwnPrefix::make(QString *why)
+{
+    QDir(m_path).removeRecursively();
+    const e2e::Outcome boot = wine({QStringLiteral("wineboot"), QStringLiteral("-i")}, 300s);
+    if (!boot.ok()) {
+        *why = QStringLiteral("wineboot failed: ") + QString::fromUtf8(boot.err);
+        return false;
+    }
+    // As the session's prefix: Wine's own fonts, which Debian's Wine does not find by itself.
+    const QDir fonts(QStringLiteral("/usr/share/wine/fonts"));
+    const QString target = QDir(m_path).filePath(QStringLiteral("drive_c/windows/Fonts"));
+    for (const QString &font : fonts.entryList(QDir::Files))
+        QFile::copy(fonts.filePath(font), QDir(target).filePath(font));
+    return true;
+}
+
+bool OwnPrefix::setDpi(int dpi, QString *why)
+{
+    const e2e::Outcome set = wine({QStringLiteral("reg"), QStringLiteral("add"),
+                                   QStringLiteral("HKCU\\Control Panel\\Desktop"), QStringLiteral("/v"),
+                                   QStringLiteral("LogPixels"), QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                                   QStringLiteral("/d"), QString::number(dpi), QStringLiteral("/f")},
+                                  60s);
+    if (!set.ok()) {
+        *why = QStringLiteral("reg add failed: ") + QString::fromUtf8(set.err);
+        return false;
+    }
+    endServer();
+    return true;
 }
 
 } // namespace wine

@@ -51,6 +51,8 @@ display::SystemColorTable wineSystemColors();
 // the cells of `pressed` sunken.
 QImage corePicture(const game::Grid &board, const display::SystemColorTable &system,
                    const e2e::Group &pressed = {});
+// The same with the colours of `scheme`.
+QImage corePicture(const game::Grid &board, const display::SystemColorTable &system, display::ColorScheme scheme);
 // The boards a game seeded with `seed` deals, one per new game: the first, the one after F5...
 game::Grid dealtBoard(uint32_t seed, int game = 1);
 e2e::Grid toE2e(const game::Grid &board);
@@ -103,5 +105,29 @@ private:
 // Every top-level window of the X server with its name, mapped or not.
 std::vector<WindowId> topLevelWindows(const QProcessEnvironment &env);
 bool isMapped(const QProcessEnvironment &env, WindowId window);
+
+} // namespace wine
+
+namespace wine {
+
+// A Wine prefix of a test's own on the session's X server, for a system set otherwise than the
+// session's (another resolution): made with wineboot, and ended and removed with the object.
+class OwnPrefix
+{
+public:
+    explicit OwnPrefix(QString path) : m_path(std::move(path)) { }
+    ~OwnPrefix();
+    bool make(QString *why);
+    // The screen's resolution for programs started from now on; ends the prefix's server, which
+    // reads it when it starts again.
+    bool setDpi(int dpi, QString *why);
+    // For WineGame::start: run there.
+    QProcessEnvironment environment() const;
+
+private:
+    e2e::Outcome wine(const QStringList &args, Duration deadline) const;
+    void endServer() const;
+    QString m_path;
+};
 
 } // namespace wine
