@@ -7,8 +7,8 @@
 #   windows-package-test.sh installer  a silent install, the game started from its Start-menu
 #                                      entry, and a silent uninstall that keeps the player's files
 # Options (all given by tests/package/windows/CMakeLists.txt):
-#   --out DIR --cpack FILE --config FILE --wine-run FILE --session FILE --exe FILE --source DIR
-#   --objdump FILE --version VERSION
+#   --out DIR --cpack FILE --config FILE --wine-run FILE --session FILE --prefix DIR --exe FILE
+#   --source DIR --objdump FILE --version VERSION
 set -euo pipefail
 
 action=$1
@@ -20,6 +20,7 @@ while [ $# -ge 2 ]; do
     --config) config=$2 ;;
     --wine-run) wine_run=$2 ;;
     --session) session=$2 ;;
+    --prefix) WINEPREFIX=$2 ;;
     --exe) built_exe=$2 ;;
     --source) source_dir=$2 ;;
     --objdump) objdump=$2 ;;
@@ -67,10 +68,9 @@ wait_until() {
 # The session's display and locale, for xdotool and for the Windows programs.
 session_env() {
     [ -f "$session" ] || fail "no Wine session at $session: run the tests through ctest"
+    [ -n "${WINEPREFIX:-}" ] || fail "no --prefix"
     # shellcheck disable=SC1090
     . "$session" 2>/dev/null # (bash warns of LC_ALL set before LOCPATH)
-    WINEPREFIX=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$wine_run")
-    [ -n "$WINEPREFIX" ] || fail "$wine_run names no prefix"
     # Wine turns each Start-menu shortcut into a desktop entry and icons in the Unix user's home
     # (winemenubuilder), which Windows has no counterpart of: Wine gets a home of the test's own.
     export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
