@@ -35,38 +35,53 @@ remove() {
 }
 
 # mirror [security]: the Debian mirror this machine's apt sources name (the security archive's
-# with `security`), so that the root comes from where the machine's own packages do.
+# with `security`), so that the root comes from where the machine's own packages do; nothing when
+# they name none. The project names no mirror of its own.
 mirror() {
     local uris
     uris=$( { sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | tr ' ' '\n'
               awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/) { print $i; break } }' \
                   /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null; } | grep -v '^$' || true)
     if [ "${1:-}" = security ]; then
-        grep -m1 -- '-security' <<<"$uris" || echo http://deb.debian.org/debian-security
+        grep -m1 -- '-security' <<<"$uris" || true
     else
-        grep -v -m1 -- '-security' <<<"$uris" || echo http://deb.debian.org/debian
+        grep -v -m1 -- '-security' <<<"$uris" || true
     fi
 }
 
 make_root() {
-    local new="$root.new"
+    local new="$root.new" main security
+    main=$(mirror)
+    security=$(mirror security)
+    if [ -z "$main" ]; then
+        echo "debian13.sh: this machine's apt sources (/etc/apt/sources.list and" >&2
+        echo "  /etc/apt/sources.list.d/) name no Debian mirror to make the Debian 13 root from." >&2
+        echo "  Add the mirror you use to them, or test this release alone: GRIMZY_RELEASES=host ./test" >&2
+        exit 1
+    fi
     remove "$new"
     mkdir -p "$(dirname "$root")"
-    echo "Making a Debian 13 root in $root from $(mirror)"
-    debootstrap --variant=minbase trixie "$new" "$(mirror)"
+    echo "Making a Debian 13 root in $root from $main"
+    debootstrap --variant=minbase trixie "$new" "$main"
     cat >"$new/etc/apt/sources.list.d/debian.sources" <<EOF
 Types: deb
-URIs: $(mirror)
+URIs: $main
 Suites: trixie trixie-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    if [ -n "$security" ]; then
+        cat >>"$new/etc/apt/sources.list.d/debian.sources" <<EOF
 
 Types: deb
-URIs: $(mirror security)
+URIs: $security
 Suites: trixie-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
+    else
+        echo "debian13.sh: the apt sources name no security archive; the root goes without one"
+    fi
     rm -f "$new/etc/apt/sources.list"
     # No documentation or other languages' messages in a root that only builds and tests.
     cat >"$new/etc/dpkg/dpkg.cfg.d/grimzy-root" <<'EOF'

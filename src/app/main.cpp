@@ -1,6 +1,7 @@
 // Grimzy: start-up of the application and its main window.
 #include "CommandLine.h"
 #include "MainWin.h"
+#include "PlaceFacts.h"
 #include "WholeScale.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ int main(int argc, char *argv[])
 
     // The settings and the leader table live beside the executable, or with the player when the
     // game may not write there.
-    TMainFrm mainFrm(store::filePlaces(QApplication::applicationDirPath()));
+    TMainFrm mainFrm(files::filePlaces(QApplication::applicationDirPath()));
     mainFrm.show();
     return QApplication::exec();
 }

@@ -1,6 +1,8 @@
 // The windows-1251 table: bytes 0x00-0x7F are ASCII, 0xC0-0xFF the Russian alphabet in order.
 #include "Cp1251.h"
 
+#include "Utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -17,16 +19,18 @@ constexpr std::array<char16_t, 64> HighTable = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-char16_t decodeByte(uint8_t b)
+} // namespace
+
+char32_t cp1251CodePoint(unsigned char b)
 {
     if (b < 0x80)
         return b;
     if (b >= 0xC0)
-        return char16_t(0x0410 + (b - 0xC0));
+        return char32_t(0x0410 + (b - 0xC0));
     return HighTable[b - 0x80];
 }
 
-int encodeChar(char32_t c)
+int cp1251Byte(char32_t c)
 {
     if (c < 0x80)
         return int(c);
@@ -39,30 +43,25 @@ int encodeChar(char32_t c)
     return -1;
 }
 
-} // namespace
-
-QString fromCp1251(QByteArrayView bytes)
+std::string fromCp1251(std::string_view bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(decodeByte(uint8_t(bytes[i])));
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char b : bytes)
+        appendUtf8(text, cp1251CodePoint(static_cast<unsigned char>(b)));
     return text;
 }
 
-QByteArray toCp1251(QStringView text)
+std::string toCp1251(std::string_view text)
 {
-    QByteArray bytes;
+    std::string bytes;
     bytes.reserve(text.size());
-    // Code points, not UTF-16 units: a character outside the BMP is one '?', not two.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        const int b = encodeChar(c);
-        bytes.append(b < 0 ? '?' : char(b));
+    // Code points, not bytes: a character of four UTF-8 bytes is one '?'.
+    for (size_t at = 0; at < text.size();) {
+        const CodePoint c = codePointAt(text, at);
+        const int b = c.valid ? cp1251Byte(c.value) : -1;
+        bytes += b < 0 ? '?' : char(b);
+        at += c.length;
     }
     return bytes;
 }

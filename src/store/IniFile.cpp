@@ -2,12 +2,8 @@
 #include "IniFile.h"
 
 #include "Cp1251.h"
-#include "FileLock.h"
 #include "FilePlaces.h"
-#include "SafeWrite.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "Utf8.h"
 
 #include <limits>
 
@@ -15,91 +11,88 @@ namespace store {
 
 namespace {
 
-// A settings file is a few hundred bytes; reading stops here so that a huge file at the
-// settings path neither hangs the start nor exhausts memory.
-constexpr qsizetype MaxIniBytes = 1024 * 1024;
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-bool isBlankByte(char c)
+bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-QStringView trimBlanks(QStringView text)
+std::string_view trimBlanks(std::string_view text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
-QByteArrayView trimBlanks(QByteArrayView bytes)
+// Letter case folded for the alphabets the game's names are written in: Latin and Cyrillic.
+char32_t foldCase(char32_t c)
 {
-    while (!bytes.isEmpty() && isBlankByte(bytes.front()))
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && isBlankByte(bytes.back()))
-        bytes.chop(1);
-    return bytes;
+    if (c >= U'A' && c <= U'Z')
+        return c + 0x20;
+    if (c >= 0x0410 && c <= 0x042F) // А to Я
+        return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F) // Ѐ to Џ, Ё among them
+        return c + 0x50;
+    if (c == 0x0490) // Ґ
+        return 0x0491;
+    return c;
 }
 
-bool sameName(QByteArrayView stored, QStringView wanted)
+bool sameName(std::string_view stored, std::string_view wanted)
 {
-    // One byte is one UTF-16 unit, and Qt's case folding keeps the length, so most lines are
-    // told apart without decoding them.
     stored = trimBlanks(stored);
     wanted = trimBlanks(wanted);
-    return stored.size() == wanted.size() && fromCp1251(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+    // One stored byte is one character, so most lines are told apart by their length alone.
+    size_t at = 0;
+    for (const char b : stored) {
+        if (at >= wanted.size())
+            return false;
+        const CodePoint c = codePointAt(wanted, at);
+        if (!c.valid || foldCase(cp1251CodePoint(static_cast<unsigned char>(b))) != foldCase(c.value))
+            return false;
+        at += c.length;
+    }
+    return at == wanted.size();
 }
 
 // The name between '[' and ']' when the line opens a section.
-std::optional<QByteArrayView> sectionName(QByteArrayView line)
+std::optional<std::string_view> sectionName(std::string_view line)
 {
-    qsizetype i = 0;
-    while (i < line.size() && isBlankByte(line[i]))
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
         ++i;
     if (i == line.size() || line[i] != '[')
         return std::nullopt;
-    const qsizetype close = line.indexOf(']', i + 1);
-    if (close < 0)
+    const size_t close = line.find(']', i + 1);
+    if (close == std::string_view::npos)
         return std::nullopt;
-    return line.sliced(i + 1, close - i - 1);
+    return line.substr(i + 1, close - i - 1);
 }
 
-bool isBlankLine(QByteArrayView line)
+bool isBlankLine(std::string_view line)
 {
-    for (const char c : line) {
-        if (!isBlankByte(c))
-            return false;
-    }
-    return true;
+    return trimBlanks(line).empty();
 }
 
 // Value of a hex digit, or -1.
-int hexDigit(QChar c)
+int hexDigit(char c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-std::optional<int32_t> parseHex(QStringView digits)
+std::optional<int32_t> parseHex(std::string_view digits)
 {
-    if (digits.isEmpty())
+    if (digits.empty())
         return std::nullopt;
     uint64_t value = 0;
-    for (const QChar c : digits) {
+    for (const char c : digits) {
         const int d = hexDigit(c);
         if (d < 0)
             return std::nullopt;
@@ -110,79 +103,82 @@ std::optional<int32_t> parseHex(QStringView digits)
     return int32_t(uint32_t(value));
 }
 
-std::optional<int32_t> parseDecimal(QStringView text)
+std::optional<int32_t> parseDecimal(std::string_view text)
 {
     bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        text = text.sliced(1);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
     }
-    if (text.isEmpty())
+    if (text.empty())
         return std::nullopt;
     const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
                                    : int64_t(std::numeric_limits<int32_t>::max());
     int64_t value = 0;
-    for (const QChar c : text) {
-        // Only ASCII digits: QChar::isDigit would also take digits of other scripts.
-        if (c < u'0' || c > u'9')
+    for (const char c : text) {
+        // ASCII digits only: digits of other scripts are no number here.
+        if (c < '0' || c > '9')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + (c - '0');
         if (value > limit)
             return std::nullopt;
     }
     return int32_t(negative ? -value : value);
 }
 
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
 } // namespace
 
-std::optional<int32_t> parseIniInteger(QStringView text)
+std::optional<int32_t> parseIniInteger(std::string_view text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    text = text.sliced(i);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
     // "0x" before "x" and the decimal form: "0x1F" is not the number 0 followed by text.
-    if (text.startsWith(u"0x") || text.startsWith(u"0X"))
-        return parseHex(text.sliced(2));
-    if (text.startsWith(u'$') || text.startsWith(u'x') || text.startsWith(u'X'))
-        return parseHex(text.sliced(1));
+    if (startsWith(text, "0x") || startsWith(text, "0X"))
+        return parseHex(text.substr(2));
+    if (startsWith(text, "$") || startsWith(text, "x") || startsWith(text, "X"))
+        return parseHex(text.substr(1));
     return parseDecimal(text);
 }
 
-IniDocument IniDocument::parse(QByteArrayView bytes)
+IniDocument IniDocument::parse(std::string_view bytes)
 {
     IniDocument document;
-    qsizetype start = 0;
+    size_t start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
             end = bytes.size();
-        QByteArrayView line = bytes.sliced(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        document.m_lines.emplace_back(line.toByteArray());
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        document.m_lines.emplace_back(line);
         start = next;
     }
     return document;
 }
 
-QByteArray IniDocument::serialize() const
+std::string IniDocument::serialize() const
 {
-    QByteArray bytes;
-    for (const QByteArray &line : m_lines) {
+    std::string bytes;
+    for (const std::string &line : m_lines) {
         bytes += line;
         bytes += "\r\n";
     }
     return bytes;
 }
 
-IniDocument::KeyLookup IniDocument::find(QStringView section, QStringView key) const
+IniDocument::KeyLookup IniDocument::find(std::string_view section, std::string_view key) const
 {
     KeyLookup found;
     bool inSection = false;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        const QByteArray &line = m_lines[i];
+        const std::string_view line = m_lines[i];
         if (const auto name = sectionName(line)) {
             inSection = sameName(*name, section);
             if (inSection && !found.section)
@@ -191,8 +187,8 @@ IniDocument::KeyLookup IniDocument::find(QStringView section, QStringView key) c
         }
         if (!inSection)
             continue;
-        const qsizetype equals = line.indexOf('=');
-        if (equals >= 0 && sameName(QByteArrayView(line).first(equals), key)) {
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos && sameName(line.substr(0, equals), key)) {
             found.keyLine = i;
             found.equals = equals;
             return found;
@@ -201,25 +197,25 @@ IniDocument::KeyLookup IniDocument::find(QStringView section, QStringView key) c
     return found;
 }
 
-std::optional<QString> IniDocument::value(QStringView section, QStringView key) const
+std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const
 {
     const KeyLookup found = find(section, key);
     if (!found.keyLine)
         return std::nullopt;
-    const QByteArray &line = m_lines[*found.keyLine];
-    return trimBlanks(fromCp1251(QByteArrayView(line).sliced(found.equals + 1))).toString();
+    const std::string_view line = m_lines[*found.keyLine];
+    return fromCp1251(trimBlanks(line.substr(found.equals + 1)));
 }
 
-void IniDocument::setValue(QStringView section, QStringView key, QStringView value)
+void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
     const KeyLookup found = find(section, key);
     if (found.keyLine) {
-        QByteArray &line = m_lines[*found.keyLine];
-        line.truncate(found.equals + 1);
+        std::string &line = m_lines[*found.keyLine];
+        line.resize(found.equals + 1);
         line += toCp1251(value);
         return;
     }
-    QByteArray keyLine = toCp1251(key) + '=' + toCp1251(value);
+    std::string keyLine = toCp1251(key) + '=' + toCp1251(value);
     if (found.section) {
         // After the section's last line of text, so that blank lines before the next section stay.
         size_t insertAt = *found.section + 1;
@@ -227,84 +223,76 @@ void IniDocument::setValue(QStringView section, QStringView key, QStringView val
             if (!isBlankLine(m_lines[i]))
                 insertAt = i + 1;
         }
-        m_lines.insert(m_lines.begin() + qsizetype(insertAt), std::move(keyLine));
+        m_lines.insert(m_lines.begin() + std::ptrdiff_t(insertAt), std::move(keyLine));
         return;
     }
     m_lines.push_back('[' + toCp1251(section) + ']');
     m_lines.push_back(std::move(keyLine));
 }
 
-int32_t IniDocument::readInteger(QStringView section, QStringView key, int32_t fallback) const
+int32_t IniDocument::readInteger(std::string_view section, std::string_view key, int32_t fallback) const
 {
-    QString text = value(section, key).value_or(QString());
-    if (text.size() > 2 && (text.startsWith(u"0x") || text.startsWith(u"0X")))
-        text.replace(0, 2, u'$');
+    std::string text = value(section, key).value_or(std::string());
+    if (text.size() > 2 && (startsWith(text, "0x") || startsWith(text, "0X")))
+        text.replace(0, 2, "$");
     return parseIniInteger(text).value_or(fallback);
 }
 
-bool IniDocument::readBool(QStringView section, QStringView key, bool fallback) const
+bool IniDocument::readBool(std::string_view section, std::string_view key, bool fallback) const
 {
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniDocument::writeInteger(QStringView section, QStringView key, int32_t value)
+void IniDocument::writeInteger(std::string_view section, std::string_view key, int32_t value)
 {
-    setValue(section, key, QString::number(value));
+    setValue(section, key, std::to_string(value));
 }
 
-void IniDocument::writeBool(QStringView section, QStringView key, bool value)
+void IniDocument::writeBool(std::string_view section, std::string_view key, bool value)
 {
-    setValue(section, key, value ? u"1" : u"0");
+    setValue(section, key, value ? "1" : "0");
 }
 
-IniDocument IniFile::load() const
+IniDocument loadIniDocument(const FilePlatform &files, const std::filesystem::path &path)
 {
-    // isFile() also keeps out folders and pipes, where a read would fail or block.
-    if (!QFileInfo(m_path).isFile())
+    // Folders and pipes are no settings file: a read would fail or block.
+    if (files.kind(path) != FileKind::File)
         return {};
     IniDocument unread;
     unread.m_fromUnreadableFile = true;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<std::string> bytes = files.read(path, MaxIniBytes + 1, OpenFor::Reading);
+    if (!bytes)
         return unread;
-    QByteArray bytes = file.read(MaxIniBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return unread;
-    if (bytes.size() > MaxIniBytes) {
-        // Keep whole lines only: a value cut in half would read as a different number.
-        bytes.truncate(MaxIniBytes);
-        bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    if (bytes->size() > MaxIniBytes) {
+        // Whole lines only: a value cut in half would read as a different number.
+        bytes->resize(MaxIniBytes);
+        const size_t lastLineEnd = bytes->rfind('\n');
+        bytes->resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
     }
-    return IniDocument::parse(bytes);
+    return IniDocument::parse(*bytes);
 }
 
 void IniFile::save(const IniDocument &document) const
 {
-    FileLock lock(m_path);
-    if (!lock.lock() || document.isFromUnreadableFile()
-        || !replaceFile(m_path, document.serialize(), lock).isEmpty())
-        throwUnableToWrite();
+    const std::unique_ptr<HeldLock> lock = m_files.lock(m_path);
+    if (!lock || document.isFromUnreadableFile() || m_files.replace(m_path, document.serialize(), *lock))
+        throwUnableToWrite(m_path);
 }
 
-void IniFile::update(const std::function<void(IniDocument &)> &change, const QString &fallback) const
+void IniFile::update(const std::function<void(IniDocument &)> &change,
+                     const std::filesystem::path &fallback) const
 {
-    FileLock lock(m_path);
-    if (!lock.lock())
-        throwUnableToWrite();
+    const std::unique_ptr<HeldLock> lock = m_files.lock(m_path);
+    if (!lock)
+        throwUnableToWrite(m_path);
     // Under the lock: another copy may just have made the player's own file.
-    const QString readFrom = FilePlace{m_path, fallback}.readPath();
-    IniDocument document = IniFile(readFrom).load();
+    const std::filesystem::path readFrom = FilePlace{m_path, fallback}.readPath(m_files);
+    IniDocument document = loadIniDocument(m_files, readFrom);
     if (document.isFromUnreadableFile() && readFrom != m_path)
         document = IniDocument();
     change(document);
-    if (document.isFromUnreadableFile() || !replaceFile(m_path, document.serialize(), lock).isEmpty())
-        throwUnableToWrite();
-}
-
-void IniFile::throwUnableToWrite() const
-{
-    const QString message = QStringLiteral("Unable to write to ") + QFileInfo(m_path).absoluteFilePath();
-    throw StoreError(message.toStdString());
+    if (document.isFromUnreadableFile() || m_files.replace(m_path, document.serialize(), *lock))
+        throwUnableToWrite(m_path);
 }
 
 } // namespace store

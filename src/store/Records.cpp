@@ -2,14 +2,10 @@
 #include "Records.h"
 
 #include "Cp1251.h"
-#include "FileLock.h"
-#include "SafeWrite.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QtEndian>
+#include "Utf8.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace store {
@@ -19,50 +15,47 @@ namespace {
 constexpr int PointsOffset = 24;
 constexpr std::array<uint8_t, 5> EmptyName = {0xEF, 0xF3, 0xF1, 0xF2, 0xEE}; // "пусто"
 
-[[noreturn]] void throwUnableToWrite(const QString &path, const QString &reason)
-{
-    const QString message = QStringLiteral("Unable to write to ") + QFileInfo(path).absoluteFilePath()
-        + QStringLiteral(": ") + reason;
-    throw StoreError(message.toStdString());
-}
-
 } // namespace
 
-QString TRecord::name() const
+std::string TRecord::name() const
 {
     // A length byte above 20 comes only from a foreign file; the field holds no more.
     const int length = std::min<int>(Name[0], NameLength);
-    return fromCp1251(QByteArrayView(reinterpret_cast<const char *>(Name.data()) + 1, length));
+    return fromCp1251(std::string_view(reinterpret_cast<const char *>(Name.data()) + 1, size_t(length)));
 }
 
-void TRecord::setName(const QString &name)
+void TRecord::setName(std::string_view name)
 {
-    const QByteArray bytes = toCp1251(name).left(NameLength);
+    const std::string bytes = toCp1251(name).substr(0, NameLength);
     Name.fill(0);
     filler.fill(0);
     Name[0] = uint8_t(bytes.size());
-    std::memcpy(Name.data() + 1, bytes.constData(), size_t(bytes.size()));
+    std::memcpy(Name.data() + 1, bytes.data(), bytes.size());
 }
 
-QByteArray TRecord::toBytes() const
+std::string TRecord::toBytes() const
 {
-    QByteArray bytes(RecordSize, '\0');
-    char *out = bytes.data();
-    std::memcpy(out, Name.data(), Name.size());
-    std::memcpy(out + Name.size(), filler.data(), filler.size());
-    qToLittleEndian<int32_t>(Points, out + PointsOffset);
+    std::string bytes(RecordSize, '\0');
+    std::memcpy(bytes.data(), Name.data(), Name.size());
+    std::memcpy(bytes.data() + Name.size(), filler.data(), filler.size());
+    const uint32_t points = uint32_t(Points);
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(PointsOffset + i)] = char((points >> (8 * i)) & 0xFF);
     return bytes;
 }
 
-TRecord TRecord::fromBytes(QByteArrayView bytes)
+TRecord TRecord::fromBytes(std::string_view bytes)
 {
-    Q_ASSERT(bytes.size() == RecordSize);
-    std::array<char, RecordSize> image{};
-    std::memcpy(image.data(), bytes.data(), size_t(std::min<qsizetype>(bytes.size(), RecordSize)));
+    assert(bytes.size() == RecordSize);
+    std::array<unsigned char, RecordSize> image{};
+    std::memcpy(image.data(), bytes.data(), std::min<size_t>(bytes.size(), RecordSize));
     TRecord record;
     std::memcpy(record.Name.data(), image.data(), record.Name.size());
     std::memcpy(record.filler.data(), image.data() + record.Name.size(), record.filler.size());
-    record.Points = qFromLittleEndian<int32_t>(image.data() + PointsOffset);
+    uint32_t points = 0;
+    for (int i = 3; i >= 0; --i)
+        points = (points << 8) | image[size_t(PointsOffset + i)];
+    record.Points = int32_t(points);
     return record;
 }
 
@@ -75,50 +68,51 @@ void resetRecords(RecordTable &table)
     }
 }
 
-void parseRecords(QByteArrayView bytes, RecordTable &table)
+void parseRecords(std::string_view bytes, RecordTable &table)
 {
     // A short remainder is not a record: the entries from there on keep what they hold.
-    const qsizetype count = std::min<qsizetype>(bytes.size() / RecordSize, RecordCount);
-    for (qsizetype i = 0; i < count; ++i)
-        table[size_t(i)] = TRecord::fromBytes(bytes.sliced(i * RecordSize, RecordSize));
+    const size_t count = std::min<size_t>(bytes.size() / RecordSize, RecordCount);
+    for (size_t i = 0; i < count; ++i)
+        table[i] = TRecord::fromBytes(bytes.substr(i * RecordSize, RecordSize));
 }
 
-QByteArray serializeRecords(const RecordTable &table)
+std::string serializeRecords(const RecordTable &table)
 {
-    QByteArray bytes;
+    std::string bytes;
     bytes.reserve(RecordSize * RecordCount);
     for (const TRecord &record : table)
         bytes += record.toBytes();
     return bytes;
 }
 
-void loadRecordsFile(const QString &path, RecordTable &table)
+void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table)
 {
     // From zero bytes, as at start: a default entry must not keep the filler and name tail of
     // whatever stood in its place before the table was read again.
     table = RecordTable{};
     resetRecords(table);
-    // isFile() keeps out folders and pipes, where opening or reading would fail or block.
-    if (!QFileInfo(path).isFile())
+    // Folders and pipes are no table: opening or reading would fail or block.
+    if (files.kind(path) != FileKind::File)
         return;
     // Opened for writing too, as the game always has: a write-protected table is not read.
-    // ExistingOnly, because ReadWrite alone would create the file.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return;
-    parseRecords(file.read(RecordSize * RecordCount), table);
+    if (const std::optional<std::string> bytes
+        = files.read(path, RecordSize * RecordCount, OpenFor::ReadingAndWriting))
+        parseRecords(*bytes, table);
 }
 
-void saveRecordsFile(const QString &path, const RecordTable &table)
+void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table)
 {
-    const QString reason = replaceFile(path, serializeRecords(table));
-    if (!reason.isEmpty())
-        throwUnableToWrite(path, reason);
+    const std::unique_ptr<HeldLock> lock = files.lock(path);
+    const std::optional<std::string> failure
+        = lock ? files.replace(path, serializeRecords(table), *lock) : files.lockedOutReason();
+    if (failure)
+        throwUnableToWrite(path, *failure);
 }
 
-void readRecords(const FilePlace &place, const UnsavedRecords &unsaved, RecordTable &table)
+void readRecords(const FilePlatform &files, const FilePlace &place, const UnsavedRecords &unsaved,
+                 RecordTable &table)
 {
-    loadRecordsFile(place.readPath(), table);
+    loadRecordsFile(files, place.readPath(files), table);
     for (const TRecord &entry : unsaved) {
         if (std::find(table.begin(), table.end(), entry) != table.end())
             continue;
@@ -129,24 +123,23 @@ void readRecords(const FilePlace &place, const UnsavedRecords &unsaved, RecordTa
     }
 }
 
-int addRecordToFile(const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table, int32_t score,
-                    const QString &name)
+int addRecordToFile(FilePlatform &files, const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table,
+                    int32_t score, std::string_view name)
 {
     // Held from the read to the write, never while the player types: a copy that writes in
     // between is read here, and the row is worked out on what it wrote.
-    FileLock lock(place.path);
-    const bool locked = lock.lock();
-    readRecords(place, unsaved, table);
+    const std::unique_ptr<HeldLock> lock = files.lock(place.path);
+    readRecords(files, place, unsaved, table);
     const int row = entryRow(table, score);
     if (row == 0)
         return 0;
     insertScore(table, row, score);
     table[size_t(row - 1)].setName(name);
-    const QString reason
-        = locked ? replaceFile(place.path, serializeRecords(table), lock) : FileLock::lockedOutReason();
-    if (!reason.isEmpty()) {
+    const std::optional<std::string> failure
+        = lock ? files.replace(place.path, serializeRecords(table), *lock) : files.lockedOutReason();
+    if (failure) {
         unsaved.push_back(table[size_t(row - 1)]);
-        throwUnableToWrite(place.path, reason);
+        throwUnableToWrite(place.path, *failure);
     }
     unsaved.clear();
     return row;
@@ -163,7 +156,7 @@ int entryRow(const RecordTable &table, int32_t score)
 
 void insertScore(RecordTable &table, int row, int32_t score)
 {
-    Q_ASSERT(row >= 1 && row <= RecordCount);
+    assert(row >= 1 && row <= RecordCount);
     if (row < 1 || row > RecordCount)
         return;
     for (int i = RecordCount - 1; i >= row; --i)
@@ -171,19 +164,19 @@ void insertScore(RecordTable &table, int row, int32_t score)
     table[size_t(row - 1)].Points = score;
 }
 
-QString cleanName(const QString &typed)
+std::string cleanName(std::string_view typed)
 {
-    qsizetype begin = 0;
-    qsizetype end = typed.size();
-    while (begin < end && typed[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && typed[end - 1].unicode() <= 32)
-        --end;
-    // Twenty characters, not UTF-16 units: a surrogate pair is never cut in half.
-    qsizetype cut = begin;
-    for (int count = 0; cut < end && count < NameLength; ++count)
-        cut += (typed[cut].isHighSurrogate() && cut + 1 < end && typed[cut + 1].isLowSurrogate()) ? 2 : 1;
-    return typed.mid(begin, cut - begin);
+    // Characters of code 32 or less are single bytes in UTF-8, and no byte of a longer
+    // character is one.
+    while (!typed.empty() && static_cast<unsigned char>(typed.front()) <= 32)
+        typed.remove_prefix(1);
+    while (!typed.empty() && static_cast<unsigned char>(typed.back()) <= 32)
+        typed.remove_suffix(1);
+    // Twenty characters, not bytes: a character is never cut in half.
+    size_t cut = 0;
+    for (int count = 0; cut < typed.size() && count < NameLength; ++count)
+        cut += codePointAt(typed, cut).length;
+    return std::string(typed.substr(0, cut));
 }
 
 } // namespace store

@@ -1,15 +1,16 @@
-// The leader table: ten entries, best first, and its 280-byte file of 28-byte records.
+// The leader table: ten entries, best first, its 280-byte file of 28-byte records, and the rules
+// by which a score enters it. Names going in and out are UTF-8.
 #pragma once
 
 #include "FilePlaces.h"
-#include "IniFile.h" // StoreError
-
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
+#include "FilePlatform.h"
+#include "StoreError.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -26,10 +27,10 @@ struct TRecord
     std::array<uint8_t, 3> filler{};
     int32_t Points = 0;
 
-    QString name() const; // at most 20 characters, even when the length byte says more
-    void setName(const QString &name); // windows-1251, '?' for what it cannot hold, cut to 20
-    QByteArray toBytes() const;
-    static TRecord fromBytes(QByteArrayView bytes); // exactly RecordSize bytes
+    std::string name() const; // at most 20 characters, even when the length byte says more
+    void setName(std::string_view name); // windows-1251, '?' for what it cannot hold, cut to 20
+    std::string toBytes() const;
+    static TRecord fromBytes(std::string_view bytes); // exactly RecordSize bytes
     bool operator==(const TRecord &) const = default;
 };
 
@@ -38,17 +39,16 @@ using RecordTable = std::array<TRecord, RecordCount>; // [0] is entry 1, the bes
 // "пусто" with 0 points in every entry; other bytes of each entry stay as they are.
 void resetRecords(RecordTable &table);
 // Fills entries from whole records in order; stops at a short remainder or after ten.
-void parseRecords(QByteArrayView bytes, RecordTable &table);
-QByteArray serializeRecords(const RecordTable &table);
+void parseRecords(std::string_view bytes, RecordTable &table);
+std::string serializeRecords(const RecordTable &table);
 
 // Defaults on zero bytes, then the whole records of the file at `path`, at most ten: the same
 // table whatever `table` held. A file that is missing, not a plain file, or cannot be opened for
 // reading and writing leaves the defaults.
-void loadRecordsFile(const QString &path, RecordTable &table);
-// Writes all ten records with replaceFile (a temporary file renamed over the old one, or in
-// place where the folder takes no new file), under a FileLock. Throws StoreError
+void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table);
+// Writes all ten records under the lock between copies (FilePlatform::replace). Throws StoreError
 // "Unable to write to <path>: <reason>", also when another copy of the game keeps the lock.
-void saveRecordsFile(const QString &path, const RecordTable &table);
+void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table);
 
 // Entries this copy of the game put in its table whose write failed, oldest first. The table it
 // shows and writes keeps them, as it did before it read the file again; they go once written.
@@ -56,21 +56,23 @@ using UnsavedRecords = std::vector<TRecord>;
 
 // The table as the file holds it now: loadRecordsFile() of `place`'s readPath(), then the
 // `unsaved` entries put back where they enter (an entry the file already holds is not doubled).
-void readRecords(const FilePlace &place, const UnsavedRecords &unsaved, RecordTable &table);
+void readRecords(const FilePlatform &files, const FilePlace &place, const UnsavedRecords &unsaved,
+                 RecordTable &table);
 
 // Offers `score`, named `name`, to the table as it is when the name is known: with the other
 // copies of the game kept out, reads it (readRecords), finds the score's row there, puts the
 // score in and writes all ten records to `place`'s path. Returns that row; 0 when the score no
 // longer enters, and then nothing is written. `table` ends as the file now holds it.
 // Throws StoreError as saveRecordsFile() does; the score then stays in `table` and in `unsaved`.
-int addRecordToFile(const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table, int32_t score,
-                    const QString &name);
+int addRecordToFile(FilePlatform &files, const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table,
+                    int32_t score, std::string_view name);
 
 // The 1-based row a score enters at (first entry with fewer points), or 0 when it does not enter.
 int entryRow(const RecordTable &table, int32_t score);
 // Moves entries row..9 down one place and puts `score` at `row`; the name stays until set.
 void insertScore(RecordTable &table, int row, int32_t score);
-// The typed name with characters of code 32 or less cut from both ends, then cut to 20 characters.
-QString cleanName(const QString &typed);
+// The typed name with characters of code 32 or less cut from both ends, then cut to 20
+// characters (code points; bytes that are no UTF-8 count one each).
+std::string cleanName(std::string_view typed);
 
 } // namespace store

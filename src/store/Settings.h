@@ -1,10 +1,13 @@
 // The options, window position and colours that outlive a run, and their keys in the settings file.
 #pragma once
 
+#include "FilePlaces.h"
+#include "FilePlatform.h"
 #include "IniFile.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace store {
 
@@ -23,5 +26,13 @@ struct Settings
 Settings readSettings(const IniDocument &document, const std::array<uint32_t, 6> &colors);
 // Writes the eleven keys in their fixed order into the document.
 void writeSettings(IniDocument &document, const Settings &settings);
+
+// The settings in the file `place` reads from, each colour falling back to `colors`; nullopt
+// when no plain file stands there, and then the game keeps the options it was made with.
+std::optional<Settings> loadSettings(const FilePlatform &files, const FilePlace &place,
+                                     const std::array<uint32_t, 6> &colors);
+// Writes the eleven keys into the file at `place`, keeping its other lines; throws StoreError
+// "Unable to write to <path>" (IniFile::update).
+void saveSettings(FilePlatform &files, const FilePlace &place, const Settings &settings);
 
 } // namespace store

@@ -5,14 +5,14 @@
 #include "BoardAccess.h"
 
 #include "ColorNames.h"
-#include "LeaderAccess.h"
-#include "MainWin.h"
+#include "ColorScheme.h"
 #include "QtDisplay.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 #include <optional>
@@ -33,6 +33,37 @@ int cellIndex(game::Cell cell)
 game::Cell cellOfIndex(int index)
 {
     return {index % game::Cols + 1, index / game::Cols + 1};
+}
+
+// The game's state beside the board widget, as its child: it goes with the board.
+const QString SourceName = QStringLiteral("a11y-board-source");
+
+class SourceHolder final : public QObject
+{
+public:
+    SourceHolder(QWidget *board, const BoardSource &source) : QObject(board), source(source)
+    {
+        setObjectName(SourceName);
+    }
+    BoardSource source;
+};
+
+const BoardSource *sourceOf(const QObject *object, Qt::FindChildOptions depth)
+{
+    const auto *holder = dynamic_cast<const SourceHolder *>(object->findChild<QObject *>(SourceName, depth));
+    return holder ? &holder->source : nullptr;
+}
+
+// The state shown by `board`, when it is a board given to installBoard().
+const BoardSource *boardSource(const QWidget *board)
+{
+    return board ? sourceOf(board, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The state shown by the board in `window`, when it holds one.
+const BoardSource *windowSource(const QWidget *window)
+{
+    return window->isWindow() ? sourceOf(window, Qt::FindChildrenRecursively) : nullptr;
 }
 
 // Virtual children, made on the first request and registered with the toolkit, which hands out
@@ -78,11 +109,10 @@ class CellAccessible;
 class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    BoardAccessible(QWidget *board, TMainFrm *owner)
-        : QAccessibleWidget(board, QAccessible::Table), m_owner(owner)
-    { }
+    explicit BoardAccessible(QWidget *board) : QAccessibleWidget(board, QAccessible::Table) { }
 
-    TMainFrm *owner() const { return m_owner; }
+    // What the board shows; none once the board is going.
+    const BoardSource *source() const { return boardSource(widget()); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -156,9 +186,10 @@ public:
     // Where the keyboard's frame stands while the window is active; none otherwise.
     std::optional<game::Cell> keyboardCell() const
     {
-        if (!m_owner || !m_owner->keyboardCell().inUse() || !m_owner->isActiveWindow())
+        const BoardSource *shown = source();
+        if (!shown || !shown->keys->inUse() || !widget()->isActiveWindow())
             return std::nullopt;
-        return m_owner->keyboardCell().cell();
+        return shown->keys->cell();
     }
 
     // What the last move from the keyboard earned, as a notice that shows for a moment.
@@ -171,7 +202,6 @@ public:
     CellAccessible *existingCell(int index) const;
 
 private:
-    QPointer<TMainFrm> m_owner;
     mutable ChildCache m_cells{CellCount};
     ChildCache m_notice{1};
 };
@@ -204,7 +234,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const BoardAccessible *owner = board();
-        if (!owner || !owner->owner())
+        if (!owner || !owner->source())
             return QString();
         switch (t) {
         case QAccessible::Name:
@@ -252,8 +282,8 @@ public:
     // The name as it stands now, and as a client last read it.
     QString name() const
     {
-        const TMainFrm *w = board()->owner();
-        return cellName(w->Game.Board, w->Scheme, m_cell.col, m_cell.row);
+        const BoardSource *shown = board()->source();
+        return cellName(shown->game->Board, *shown->scheme, m_cell.col, m_cell.row);
     }
     const QString &told() const { return m_told; }
     void setTold(const QString &name) { m_told = name; }
@@ -336,13 +366,14 @@ CellAccessible *BoardAccessible::existingCell(int index) const
 class MainWindowAccessible final : public QAccessibleWidget
 {
 public:
-    explicit MainWindowAccessible(TMainFrm *window) : QAccessibleWidget(window, QAccessible::Window) { }
+    explicit MainWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) { }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        const auto *window = static_cast<const TMainFrm *>(widget());
-        if (window->isActiveWindow() && !QApplication::focusWidget() && !window->keyboardCell().inUse())
+        const QWidget *window = widget();
+        const BoardSource *shown = windowSource(window);
+        if (shown && window->isActiveWindow() && !QApplication::focusWidget() && !shown->keys->inUse())
             state.focused = true;
         return state;
     }
@@ -350,25 +381,23 @@ public:
 
 QAccessibleInterface *makeInterface(const QString &, QObject *object)
 {
-    if (QAccessibleInterface *leaders = leaderInterface(object))
-        return leaders;
-    if (auto *window = qobject_cast<TMainFrm *>(object))
-        return new MainWindowAccessible(window);
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    if (auto *owner = qobject_cast<TMainFrm *>(widget->parentWidget()); owner && owner->board() == widget)
-        return new BoardAccessible(widget, owner);
+    if (boardSource(widget))
+        return new BoardAccessible(widget);
+    if (windowSource(widget))
+        return new MainWindowAccessible(widget);
     return nullptr;
 }
 
 // The board's interface while assistive technology listens; none otherwise, so that nothing is
 // made for a player without it.
-BoardAccessible *listenedBoard(TMainFrm *window)
+BoardAccessible *listenedBoard(QWidget *board)
 {
     if (!QAccessible::isActive())
         return nullptr;
-    return dynamic_cast<BoardAccessible *>(QAccessible::queryAccessibleInterface(window->board()));
+    return dynamic_cast<BoardAccessible *>(QAccessible::queryAccessibleInterface(board));
 }
 
 void send(QObject *object, QAccessible::Event type, int child = -1)
@@ -381,27 +410,19 @@ void send(QObject *object, QAccessible::Event type, int child = -1)
 
 } // namespace
 
-void installFactory()
+void installBoard(QWidget *board, const BoardSource &source)
 {
     static const bool installed = [] {
         QAccessible::installFactory(makeInterface);
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-QString countOf(int n, const char *one, const char *few, const char *many)
-{
-    const int tens = n % 100;
-    const int units = n % 10;
-    const char *word = many;
-    if (tens < 11 || tens > 14) {
-        if (units == 1)
-            word = one;
-        else if (units >= 2 && units <= 4)
-            word = few;
-    }
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+    auto *holder
+        = dynamic_cast<SourceHolder *>(board->findChild<QObject *>(SourceName, Qt::FindDirectChildrenOnly));
+    if (holder)
+        holder->source = source;
+    else
+        new SourceHolder(board, source);
 }
 
 QString cellName(const game::Grid &board, const display::ColorScheme &scheme, int col, int row)
@@ -422,9 +443,9 @@ QString cellPlace(int col, int row)
     return QStringLiteral("столбец %1, строка %2").arg(col).arg(row);
 }
 
-void keyboardFocusChanged(TMainFrm *window)
+void keyboardFocusChanged(QWidget *boardWidget)
 {
-    BoardAccessible *board = listenedBoard(window);
+    BoardAccessible *board = listenedBoard(boardWidget);
     if (!board)
         return;
     const std::optional<game::Cell> cell = board->keyboardCell();
@@ -432,31 +453,32 @@ void keyboardFocusChanged(TMainFrm *window)
         if (board->focusTold == cell)
             return;
         board->focusTold = cell;
-        send(window->board(), QAccessible::Focus, cellIndex(*cell));
+        send(boardWidget, QAccessible::Focus, cellIndex(*cell));
         return;
     }
     const bool hadFocus = board->focusTold.has_value();
     board->focusTold.reset();
     // A window opening over the game takes the focus itself.
+    QWidget *window = boardWidget->window();
     if (hadFocus && !QApplication::activeModalWidget() && window->isActiveWindow())
         send(window, QAccessible::Focus);
 }
 
-void captionChanged(TMainFrm *window)
+void captionChanged(QWidget *board)
 {
     // Qt 6.8 tells a new window title itself; Qt 6.4 told nothing, and a second event would have
     // a screen reader say the caption twice.
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (QAccessible::isActive())
-        send(window, QAccessible::NameChanged);
+    if (board && QAccessible::isActive())
+        send(board->window(), QAccessible::NameChanged);
 #else
-    Q_UNUSED(window)
+    Q_UNUSED(board)
 #endif
 }
 
-void boardChanged(TMainFrm *window)
+void boardChanged(QWidget *boardWidget)
 {
-    BoardAccessible *board = listenedBoard(window);
+    BoardAccessible *board = listenedBoard(boardWidget);
     if (!board)
         return;
     for (int index = 0; index < CellCount; ++index) {
@@ -467,26 +489,27 @@ void boardChanged(TMainFrm *window)
         if (name == cell->told())
             continue;
         cell->setTold(name);
-        send(window->board(), QAccessible::NameChanged, index);
+        send(boardWidget, QAccessible::NameChanged, index);
     }
 }
 
-void keyboardMovePlayed(TMainFrm *window, int points)
+void keyboardMovePlayed(QWidget *boardWidget, int points)
 {
-    BoardAccessible *board = listenedBoard(window);
+    BoardAccessible *board = listenedBoard(boardWidget);
     if (!board)
         return;
     const std::optional<game::Cell> cell = board->keyboardCell();
-    if (!cell)
+    const BoardSource *source = board->source();
+    if (!cell || !source)
         return;
     // The cell keeps the focus, and a screen reader says nothing of a focused cell's new name:
     // the news says what stands under the frame now.
     const QString news = QStringLiteral("Ход принёс %1, счёт %2. Под рамкой теперь: %3.")
                              .arg(countOf(points, "очко", "очка", "очков"))
-                             .arg(window->Game.Score)
-                             .arg(cellName(window->Game.Board, window->Scheme, cell->col, cell->row));
+                             .arg(source->game->Score)
+                             .arg(cellName(source->game->Board, *source->scheme, cell->col, cell->row));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(window->board(), news);
+    QAccessibleAnnouncementEvent announcement(boardWidget, news);
     QAccessible::updateAccessibility(&announcement);
 #else
     // Before announcements, a notification that shows is what screen readers speak at once.

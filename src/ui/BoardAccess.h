@@ -3,35 +3,46 @@
 // makes these interfaces only when a screen reader or another tool asks for them.
 #pragma once
 
+#include "CountWords.h"
 #include "Game.h"
+#include "KeyboardCell.h"
 
 #include <QString>
 
-class TMainFrm;
+class QWidget;
 namespace display {
 struct ColorScheme;
 }
 
 namespace a11y {
 
-// Lets the toolkit make the game's own interfaces on demand; any number of calls install it once.
-void installFactory();
+// What the board's interfaces read: the game's own state, which must outlive the board widget.
+struct BoardSource
+{
+    const game::Game *game = nullptr;
+    const game::KeyboardCell *keys = nullptr;
+    const display::ColorScheme *scheme = nullptr;
+};
+
+// Lets the toolkit make the interfaces of `board`, the widget that shows the game's board in its
+// window, on demand; the window's own interface gives it the focus while the keyboard's frame is
+// off the board. The factory is installed once, whatever the number of calls.
+void installBoard(QWidget *board, const BoardSource &source);
 
 // Cell (col, row), 1-based, as spoken: «пусто», «красный, одиночный», «красный, 7 кубиков, 49 очков».
 QString cellName(const game::Grid &board, const display::ColorScheme &scheme, int col, int row);
 // «столбец 5, строка 20»
 QString cellPlace(int col, int row);
-// «1 кубик», «3 кубика», «7 кубиков» and the like: `n` with the word's form for it.
-QString countOf(int n, const char *one, const char *few, const char *many);
 
-// Each of these tells what listens, and does nothing at all while nothing does.
+// Each of these tells what listens, and does nothing at all while nothing does. `board` is the
+// widget given to installBoard().
 // The keyboard's cell takes the focus, or gives it back to the window when keyboard play ends.
-void keyboardFocusChanged(TMainFrm *window);
+void keyboardFocusChanged(QWidget *board);
 // The caption, the window's name, shows a new score: Qt 6.4 itself tells no one.
-void captionChanged(TMainFrm *window);
+void captionChanged(QWidget *board);
 // Cubes changed on the board (a move, a new game, new colours): cells tell their new names.
-void boardChanged(TMainFrm *window);
+void boardChanged(QWidget *board);
 // A move played from the keyboard earned `points`; the frame still stands on the board.
-void keyboardMovePlayed(TMainFrm *window, int points);
+void keyboardMovePlayed(QWidget *board, int points);
 
 } // namespace a11y

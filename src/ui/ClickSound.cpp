@@ -1,7 +1,7 @@
 // The game's click cue, with the sound module loaded only when the first cue is played.
 #include "ClickSound.h"
 
-#include "FilePlaces.h"
+#include "PlaceFacts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +11,7 @@
 ClickSoundFiles ClickSoundFiles::forExecutableIn(const QString &exeDir)
 {
     const QDir dir(exeDir);
-    if (store::layoutOf(exeDir) == store::Layout::System)
+    if (files::layoutOf(exeDir) == store::Layout::System)
         return {QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../lib/grimzy"))),
                 QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../share/games/grimzy/ClickSnd.wav")))};
     return {dir.absolutePath(), dir.absoluteFilePath(QStringLiteral("ClickSnd.wav"))};

@@ -2,23 +2,43 @@
 // made when the toolkit first asks and kept under its ids until the window goes.
 #include "LeaderAccess.h"
 
-#include "BoardAccess.h"
-#include "RecWin.h"
+#include "CountWords.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 namespace a11y {
 
 namespace {
 
+// The table and its rows' places beside the leader window, as its child: they go with it.
+const QString SourceName = QStringLiteral("a11y-leaders-source");
+
+class SourceHolder final : public QObject
+{
+public:
+    SourceHolder(QWidget *window, LeaderSource source) : QObject(window), source(std::move(source))
+    {
+        setObjectName(SourceName);
+    }
+    LeaderSource source;
+};
+
+SourceHolder *holderOf(const QObject *window)
+{
+    return window
+        ? dynamic_cast<SourceHolder *>(window->findChild<QObject *>(SourceName, Qt::FindDirectChildrenOnly))
+        : nullptr;
+}
+
 // What a virtual item of the leader window needs of it.
 class LeaderPart : public QAccessibleInterface
 {
 public:
-    explicit LeaderPart(TRecFrm *window) : m_window(window) { }
+    explicit LeaderPart(QWidget *window) : m_window(window) { }
 
     bool isValid() const override { return m_window; }
     QObject *object() const override { return nullptr; }
@@ -37,7 +57,18 @@ protected:
     {
         return m_window ? QRect(m_window->mapToGlobal(r.topLeft()), r.size()) : QRect();
     }
-    QPointer<TRecFrm> m_window;
+    // Where row `row` (1..10) is painted, in the window's coordinates.
+    QRect rowRect(int row) const
+    {
+        const SourceHolder *holder = holderOf(m_window);
+        return holder ? holder->source.rowRect(row) : QRect();
+    }
+    const store::RecordTable *records() const
+    {
+        const SourceHolder *holder = holderOf(m_window);
+        return holder ? holder->source.records : nullptr;
+    }
+    QPointer<QWidget> m_window;
 };
 
 class RowAccessible;
@@ -72,7 +103,7 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override
     {
         for (int i = 0; i < store::RecordCount; ++i) {
-            if (m_window && onScreen(m_window->rowRect(i + 1)).contains(x, y))
+            if (m_window && onScreen(rowRect(i + 1)).contains(x, y))
                 return child(i);
         }
         return nullptr;
@@ -85,7 +116,7 @@ public:
     {
         if (!m_window)
             return QRect();
-        return onScreen(m_window->rowRect(1).united(m_window->rowRect(store::RecordCount)));
+        return onScreen(rowRect(1).united(rowRect(store::RecordCount)));
     }
     QAccessible::Role role() const override { return QAccessible::List; }
 
@@ -97,7 +128,7 @@ private:
 class RowAccessible final : public LeaderPart
 {
 public:
-    RowAccessible(TRecFrm *window, int row) : LeaderPart(window), m_row(row) { }
+    RowAccessible(QWidget *window, int row) : LeaderPart(window), m_row(row) { }
 
     QAccessibleInterface *parent() const override
     {
@@ -110,15 +141,17 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !m_window)
+        const store::RecordTable *table = records();
+        if (t != QAccessible::Name || !m_window || !table)
             return QString();
-        const store::TRecord &record = m_window->records()[size_t(m_row - 1)];
-        const QString name = record.name().isEmpty() ? QStringLiteral("без имени") : record.name();
+        const store::TRecord &record = (*table)[size_t(m_row - 1)];
+        const QString stored = QString::fromStdString(record.name());
+        const QString name = stored.isEmpty() ? QStringLiteral("без имени") : stored;
         return QStringLiteral("%1 место: %2, %3")
             .arg(m_row)
             .arg(name, countOf(record.Points, "очко", "очка", "очков"));
     }
-    QRect rect() const override { return m_window ? onScreen(m_window->rowRect(m_row)) : QRect(); }
+    QRect rect() const override { return m_window ? onScreen(rowRect(m_row)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
 private:
@@ -142,7 +175,7 @@ QAccessibleInterface *ListAccessible::child(int index) const
 class LeaderWindowAccessible final : public QAccessibleWidget
 {
 public:
-    explicit LeaderWindowAccessible(TRecFrm *window) : QAccessibleWidget(window, QAccessible::Dialog) { }
+    explicit LeaderWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Dialog) { }
     ~LeaderWindowAccessible() override
     {
         if (m_list)
@@ -178,7 +211,7 @@ private:
             if (QAccessibleInterface *made = QAccessible::accessibleInterface(m_list))
                 return made;
         }
-        auto *made = new ListAccessible(static_cast<TRecFrm *>(widget()));
+        auto *made = new ListAccessible(widget());
         m_list = QAccessible::registerAccessibleInterface(made);
         return made;
     }
@@ -186,13 +219,27 @@ private:
     mutable QAccessible::Id m_list = 0;
 };
 
-} // namespace
-
-QAccessibleInterface *leaderInterface(QObject *object)
+QAccessibleInterface *makeInterface(const QString &, QObject *object)
 {
-    if (auto *window = qobject_cast<TRecFrm *>(object))
+    auto *window = qobject_cast<QWidget *>(object);
+    if (window && holderOf(window))
         return new LeaderWindowAccessible(window);
     return nullptr;
+}
+
+} // namespace
+
+void installLeaders(QWidget *window, LeaderSource source)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (SourceHolder *holder = holderOf(window))
+        holder->source = std::move(source);
+    else
+        new SourceHolder(window, std::move(source));
 }
 
 } // namespace a11y

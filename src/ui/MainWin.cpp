@@ -9,8 +9,8 @@
 #include "ErrorBox.h"
 #include "FramePlace.h"
 #include "HintLabel.h"
-#include "IniFile.h"
 #include "Modal.h"
+#include "Paths.h"
 #include "QtDisplay.h"
 #include "RecWin.h"
 #include "Settings.h"
@@ -18,7 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -37,7 +37,8 @@ class BoardArea final : public QWidget
 public:
     explicit BoardArea(TMainFrm *owner) : QWidget(owner), m_owner(owner)
     {
-        a11y::installFactory();
+        // Before anything asks for the board's interface: the toolkit keeps the first it made.
+        a11y::installBoard(this, {&owner->Game, &owner->keyboardCell(), &owner->Scheme});
         setFixedSize(display::BoardWidth, display::BoardHeight);
         setMouseTracking(true);
         // The image covers every pixel, so nothing needs erasing underneath it.
@@ -162,7 +163,7 @@ TMainFrm::TMainFrm(const store::FilePlaces &places, QWidget *parent)
 }
 
 TMainFrm::TMainFrm(const QString &folder, QWidget *parent)
-    : TMainFrm(store::FilePlaces::beside(folder), parent)
+    : TMainFrm(store::FilePlaces::beside(files::toPath(QDir(folder).absolutePath())), parent)
 { }
 
 TMainFrm::~TMainFrm() = default;
@@ -213,21 +214,16 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::FormShow()
 {
-    IniName = m_places.settings.path;
-    RecName = m_places.records.path;
+    IniName = files::toQString(m_places.settings.path);
+    RecName = files::toQString(m_places.records.path);
     LoadRecords();
     Scheme.DefaultColors();
-    // A folder or a pipe of that name is no settings file: the defaults stand, as with none.
-    const QString settingsRead = m_places.settings.readPath();
-    if (QFileInfo(settingsRead).isFile()) {
-        m_ini = std::make_unique<store::IniFile>(IniName);
-        const store::Settings settings
-            = store::readSettings(store::IniFile(settingsRead).load(), Scheme.Colors);
-        AnimMI->setChecked(settings.animation);
-        KonturMI->setChecked(settings.blocks);
-        SoundMI->setChecked(settings.sound);
-        m_framePos = QPoint(settings.x, settings.y);
-        Scheme.Colors = settings.colors;
+    if (const auto settings = store::loadSettings(m_files, m_places.settings, Scheme.Colors)) {
+        AnimMI->setChecked(settings->animation);
+        KonturMI->setChecked(settings->blocks);
+        SoundMI->setChecked(settings->sound);
+        m_framePos = QPoint(settings->x, settings->y);
+        Scheme.Colors = settings->colors;
         Scheme.updateLightColors();
     }
     frame::placeAtFirstShow(this, m_framePos);
@@ -269,7 +265,7 @@ void TMainFrm::redrawBoard()
             DrawCell(col, row, false);
     // Shown at once, so no part of the window keeps the old look until the next hover.
     present();
-    a11y::boardChanged(this);
+    a11y::boardChanged(m_board);
 }
 
 void TMainFrm::present()
@@ -284,7 +280,7 @@ void TMainFrm::present()
 void TMainFrm::setCaption(const std::string &text)
 {
     setWindowTitle(QString::fromStdString(text));
-    a11y::captionChanged(this);
+    a11y::captionChanged(m_board);
 }
 
 bool TMainFrm::animates() const
@@ -368,7 +364,7 @@ void TMainFrm::playMarkedGroup()
     guarded(this, [&] {
         cue();
         const bool over = Game.PlayMove();
-        a11y::boardChanged(this);
+        a11y::boardChanged(m_board);
         if (over)
             AddRecord();
     });
@@ -433,7 +429,7 @@ void TMainFrm::keyboardArrived()
     m_dirty += rect;
     hoverCell(cell.col, cell.row, rect, HintSpot::Cell);
     present(); // the mark, when the rules themselves had nothing to show
-    a11y::keyboardFocusChanged(this);
+    a11y::keyboardFocusChanged(m_board);
 }
 
 void TMainFrm::playFromKeyboard()
@@ -453,7 +449,7 @@ void TMainFrm::playFromKeyboard()
     // A window shown at the game's end has ended keyboard use, and then there is none to find.
     if (m_keys.inUse()) {
         keyboardArrived();
-        a11y::keyboardMovePlayed(this, Game.Score - before);
+        a11y::keyboardMovePlayed(m_board, Game.Score - before);
     }
 }
 
@@ -465,7 +461,7 @@ void TMainFrm::endKeyboardUse()
     m_keys.endUse();
     m_dirty += display::toQRect(display::cellRect(cell.col, cell.row));
     present();
-    a11y::keyboardFocusChanged(this);
+    a11y::keyboardFocusChanged(m_board);
 }
 
 void TMainFrm::ExitMIClick()
@@ -477,7 +473,7 @@ void TMainFrm::NewGameClick()
 {
     endKeyboardUse();
     guarded(this, [&] { Game.NewGameClick(game::StartedBy::Player); });
-    a11y::boardChanged(this);
+    a11y::boardChanged(m_board);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)
@@ -491,8 +487,6 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 bool TMainFrm::FormClose()
 {
     try {
-        if (!m_ini)
-            m_ini = std::make_unique<store::IniFile>(IniName);
         store::Settings settings;
         settings.animation = AnimMI->isChecked();
         settings.blocks = KonturMI->isChecked();
@@ -502,11 +496,7 @@ bool TMainFrm::FormClose()
         settings.x = at.x();
         settings.y = at.y();
         settings.colors = Scheme.Colors;
-        // Read what is there now so lines the game does not use survive the rewrite; another copy
-        // closing at the same moment writes before or after, never in between. A shipped file
-        // that cannot be read loses nothing when the player's own copy is written instead.
-        m_ini->update([&](store::IniDocument &document) { store::writeSettings(document, settings); },
-                      m_places.settings.fallback);
+        store::saveSettings(m_files, m_places.settings, settings);
         return true;
     } catch (const std::exception &error) {
         showErrorBox(this, QString::fromUtf8(error.what()));
@@ -517,7 +507,7 @@ bool TMainFrm::FormClose()
 void TMainFrm::LoadRecords()
 {
     // Other copies of the game may write the table at any time: it is read whenever it counts.
-    store::readRecords(m_places.records, m_unsaved, Records);
+    store::readRecords(m_files, m_places.records, m_unsaved, Records);
 }
 
 void TMainFrm::AddRecord()
@@ -535,8 +525,8 @@ void TMainFrm::AddRecord()
     cue();
     // The file is read again under the lock and the row worked out on what it holds now; a
     // score that another copy has pushed out meanwhile is not written.
-    store::addRecordToFile(m_places.records, m_unsaved, Records, Game.Score,
-                           store::cleanName(RecFrm->typedName()));
+    store::addRecordToFile(m_files, m_places.records, m_unsaved, Records, Game.Score,
+                           store::cleanName(RecFrm->typedName().toStdString()));
 }
 
 void TMainFrm::RecordsMIClick()

@@ -6,6 +6,7 @@
 #include "FilePlaces.h"
 #include "Game.h"
 #include "KeyboardCell.h"
+#include "LinuxFiles.h"
 #include "Pixels.h"
 #include "Records.h"
 
@@ -20,9 +21,6 @@ class QAction;
 class QMenu;
 class SoundCue;
 class TRecFrm;
-namespace store {
-class IniFile;
-}
 
 class TMainFrm : public QMainWindow, private BoardView
 {
@@ -122,6 +120,7 @@ private:
     QWidget *m_board;
     HintLabel *m_hintLabel;
     QPoint m_screenSkew; // device pixels; see frame::screenSkew
+    files::LinuxFiles m_files;
     store::FilePlaces m_places;
     store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     QString m_hint;
@@ -129,7 +128,6 @@ private:
     game::KeyboardCell m_keys;
     std::unique_ptr<SoundCue> m_clickSound;
     SoundCue *m_sound;
-    std::unique_ptr<store::IniFile> m_ini;
     bool m_shown = false;
     // The outer top-left corner, frame included, in device pixels, as read at start or as made.
     QPoint m_framePos{240, 110};

@@ -2,7 +2,8 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
-#include "BoardAccess.h"
+#include "CountWords.h"
+#include "LeaderAccess.h"
 #include "Look.h"
 
 #include <QFontMetrics>
@@ -31,7 +32,7 @@ int rowTop(int row)
 TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     : QDialog(parent, look::ToolWindowFlags), m_records(records)
 {
-    a11y::installFactory();
+    a11y::installLeaders(this, {&m_records, [this](int row) { return rowRect(row); }});
     setWindowTitle(QStringLiteral("Таблица лидеров"));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
@@ -137,7 +138,7 @@ void TRecFrm::FormPaint()
         const store::TRecord &record = m_records[n - 1];
         const int baseline = rowTop(n) + ascent;
         painter.drawText(NumberLeft, baseline, QString::number(n));
-        painter.drawText(NameLeft, baseline, record.name());
+        painter.drawText(NameLeft, baseline, QString::fromStdString(record.name()));
         painter.drawText(PointsLeft, baseline, QString::number(record.Points));
     }
 }

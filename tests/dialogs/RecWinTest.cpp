@@ -48,7 +48,7 @@ RecordTable tableOf(const QList<Entry> &entries)
     RecordTable table;
     store::resetRecords(table);
     for (int i = 0; i < entries.size(); ++i) {
-        table[i].setName(entries[i].name);
+        table[i].setName(entries[i].name.toStdString());
         table[i].Points = entries[i].points;
     }
     return table;
@@ -134,8 +134,8 @@ void RecWinTest::paintsTheTable()
     const QFontMetrics metrics(look::sansFont(11));
     QRegion textBands;
     for (int n = 1; n <= 10; ++n) {
-        const QString texts[]
-            = {QString::number(n), table[n - 1].name(), QString::number(table[n - 1].Points)};
+        const QString texts[] = {QString::number(n), QString::fromStdString(table[n - 1].name()),
+                                 QString::number(table[n - 1].Points)};
         for (int column = 0; column < 3; ++column) {
             const QRect area(TextLeft[column], rowTop(n) - 3, ColumnEnd[column] - TextLeft[column], 25);
             const QRect ink = inkBox(image, area);

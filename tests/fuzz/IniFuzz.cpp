@@ -1,19 +1,22 @@
 // Feeds arbitrary bytes to the settings reader: it must not crash, its text must be stable under
 // serialize/parse, and writing the settings back must read back to the same values.
+#include "Cp1251.h"
 #include "FuzzCheck.h"
 #include "IniFile.h"
 #include "Settings.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace store;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const IniDocument doc = IniDocument::parse(QByteArrayView(data, qsizetype(size)));
-    const QByteArray text = doc.serialize();
+    const IniDocument doc = IniDocument::parse(std::string_view(reinterpret_cast<const char *>(data), size));
+    const std::string text = doc.serialize();
     const IniDocument reparsed = IniDocument::parse(text);
     FUZZ_CHECK(reparsed.serialize() == text);
 
@@ -24,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What was read, written back, reads the same; a second write changes no byte.
     IniDocument written = doc;
     writeSettings(written, read);
-    const QByteArray once = written.serialize();
-    FUZZ_CHECK(once.count('\n') >= text.count('\n')); // lines are added or changed, never dropped
+    const std::string once = written.serialize();
+    // Lines are added or changed, never dropped.
+    FUZZ_CHECK(std::count(once.begin(), once.end(), '\n') >= std::count(text.begin(), text.end(), '\n'));
     FUZZ_CHECK(readSettings(IniDocument::parse(once), {}) == read);
     writeSettings(written, read);
     FUZZ_CHECK(written.serialize() == once);
@@ -46,7 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Every number the writer can produce reads back, in decimal and in hex.
     const int32_t value = int32_t(seed);
-    FUZZ_CHECK(parseIniInteger(QString::number(value)) == value);
-    FUZZ_CHECK(parseIniInteger(u'$' + QString::number(uint32_t(value), 16)) == value);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "$%x", uint32_t(value));
+    FUZZ_CHECK(parseIniInteger(std::to_string(value)) == value);
+    FUZZ_CHECK(parseIniInteger(hex) == value);
+    // Any key the file can hold, looked up again as written, the section's letter case aside.
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const std::string_view name = input.substr(0, std::min<size_t>(size, 8));
+    const bool holdable = fromCp1251(toCp1251(name)) == name && !name.empty()
+        && name.find_first_of("\r\n=[]") == std::string_view::npos && name.front() != ' '
+        && name.front() != '\t' && name.back() != ' ' && name.back() != '\t';
+    if (holdable) {
+        IniDocument named;
+        named.writeInteger("Раздел", name, value);
+        FUZZ_CHECK(named.readInteger("РАЗДЕЛ", name, ~value) == value);
+    }
     return 0;
 }

@@ -1,40 +1,32 @@
-// Where the two files are read and written: the choice as a table, and the facts it rests on as
-// this process finds them.
+// Where the two files are read and written: the choice as a table, and which file is read.
 #include "FilePlaces.h"
-#include "Records.h"
-#include "StoreTestSupport.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include "MemoryFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
-#include <sys/stat.h>
 
 using namespace store;
-using storetest::readAll;
-using storetest::UserRun;
-using storetest::writeAll;
+using storetest::MemoryFiles;
 
+namespace store {
 void PrintTo(const FilePlace &place, std::ostream *out)
 {
-    *out << "{" << place.path.toStdString() << ", fallback " << place.fallback.toStdString() << "}";
+    *out << "{" << place.path << ", fallback " << place.fallback << "}";
 }
+} // namespace store
 
 namespace {
 
-const QString Exe = QStringLiteral("/opt/games");
-const QString Config = QStringLiteral("/home/p/.config/grimzy");
-const QString Data = QStringLiteral("/home/p/.local/share/grimzy");
+const std::filesystem::path Exe = "/opt/games";
+const std::filesystem::path Config = "/home/p/.config/grimzy";
+const std::filesystem::path Data = "/home/p/.local/share/grimzy";
 
 TEST(FilePlacesTest, BesideTheExecutableOnlyWhenPortableAndWritable)
 {
-    const FilePlaces beside{{"/opt/games/Grimzy.ini", ""}, {"/opt/games/Record.dat", ""}};
-    const FilePlaces player{{Config + "/Grimzy.ini", "/opt/games/Grimzy.ini"},
-                            {Data + "/Record.dat", "/opt/games/Record.dat"}};
+    const FilePlaces beside{{Exe / "Grimzy.ini", ""}, {Exe / "Record.dat", ""}};
+    const FilePlaces player{{Config / "Grimzy.ini", Exe / "Grimzy.ini"},
+                            {Data / "Record.dat", Exe / "Record.dat"}};
     const struct
     {
         const char *name;
@@ -56,135 +48,35 @@ TEST(FilePlacesTest, BesideTheExecutableOnlyWhenPortableAndWritable)
     }
 }
 
-TEST(FilePlacesTest, ReadsThePlayersFileThenTheShippedOneThenNone)
+// The player's file while anything stands there, else the shipped one while it exists, else the
+// player's: a folder in the player's place is theirs, and reads as no file.
+TEST(FilePlacesTest, ReadPathIsThePlayersThenTheShippedOne)
 {
-    QTemporaryDir dir;
-    const QString own = dir.filePath(QStringLiteral("own.ini"));
-    const QString shipped = dir.filePath(QStringLiteral("shipped.ini"));
+    const std::filesystem::path own = "own.ini";
+    const std::filesystem::path shipped = "shipped.ini";
     const struct
     {
         const char *name;
-        bool ownExists;
-        bool ownIsFolder;
+        std::optional<FileKind> own;
         bool shippedExists;
-        QString fallback;
-        QString expected;
+        std::filesystem::path fallback;
+        std::filesystem::path expected;
     } cases[] = {
-        {"neither", false, false, false, shipped, own},
-        {"only the shipped one", false, false, true, shipped, shipped},
-        {"both", true, false, true, shipped, own},
-        // A folder in the player's place is the player's: it reads as no file, not as the shipped one.
-        {"a folder of the player's", false, true, true, shipped, own},
-        {"no fallback at all", false, false, true, QString(), own},
+        {"neither", std::nullopt, false, shipped, own},
+        {"only the shipped one", std::nullopt, true, shipped, shipped},
+        {"both", FileKind::File, true, shipped, own},
+        {"a folder of the player's", FileKind::Other, true, shipped, own},
+        {"no fallback at all", std::nullopt, true, {}, own},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(own);
-        QDir(dir.path()).rmdir(QStringLiteral("own.ini"));
-        QFile::remove(shipped);
-        if (c.ownExists)
-            writeAll(own, "[a]\r\n");
-        if (c.ownIsFolder) {
-            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("own.ini")));
-        }
+        MemoryFiles files;
+        if (c.own)
+            files.entries[own] = {*c.own, {}};
         if (c.shippedExists)
-            writeAll(shipped, "[b]\r\n");
-        EXPECT_EQ((FilePlace{own, c.fallback}.readPath()), c.expected);
+            files.put(shipped, "[b]\r\n");
+        EXPECT_EQ((FilePlace{own, c.fallback}.readPath(files)), c.expected);
     }
-}
-
-// Sets an environment variable for the life of the object, or unsets it for a null value.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = QByteArray(old);
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~ScopedEnv() { m_old ? qputenv(m_name, *m_old) : qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
-
-TEST(FilePlacesTest, AnUnpackedPackageIsInstalledUnderAnyRoot)
-{
-    QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/games")));
-    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("portable/share/grimzy")));
-    EXPECT_EQ(layoutOf(root.filePath(QStringLiteral("usr/games"))), Layout::Portable);
-    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/share/games/grimzy")));
-    EXPECT_EQ(layoutOf(root.filePath(QStringLiteral("usr/games"))), Layout::System);
-    // A portable folder installed into a prefix has share/ beside it, but not share/games/grimzy.
-    EXPECT_EQ(layoutOf(root.filePath(QStringLiteral("portable/grimzy"))), Layout::Portable);
-}
-
-TEST(FilePlacesTest, ThePlayersFoldersFollowTheFreedesktopVariables)
-{
-    QTemporaryDir home;
-    const ScopedEnv homeVar("HOME", QFile::encodeName(home.path()));
-    {
-        const ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
-        const ScopedEnv data("XDG_DATA_HOME", QByteArray());
-        const PlaceFacts facts = placeFacts(home.path());
-        EXPECT_EQ(facts.configDir, home.filePath(QStringLiteral(".config/grimzy")));
-        EXPECT_EQ(facts.dataDir, home.filePath(QStringLiteral(".local/share/grimzy")));
-        EXPECT_TRUE(facts.exeDirWritable);
-        EXPECT_EQ(facts.layout, Layout::Portable);
-    }
-    const ScopedEnv config("XDG_CONFIG_HOME", "/elsewhere/conf");
-    const ScopedEnv data("XDG_DATA_HOME", "/elsewhere/data");
-    const PlaceFacts facts = placeFacts(home.path());
-    EXPECT_EQ(facts.configDir, QStringLiteral("/elsewhere/conf/grimzy"));
-    EXPECT_EQ(facts.dataDir, QStringLiteral("/elsewhere/data/grimzy"));
-}
-
-TEST(FilePlacesTest, AFolderThePlayerMayNotWriteToIsNotWritable)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(storetest::setMode(dir.path(), 0755));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("game")));
-    const QString game = dir.filePath(QStringLiteral("game"));
-    ASSERT_TRUE(storetest::setMode(game, 0555));
-    // The child reports through the error channel, the only one it has.
-    const UserRun run = storetest::runAsOrdinaryUser(dir.path(), [&] {
-        if (placeFacts(game).exeDirWritable)
-            throw StoreError("writable");
-    });
-    storetest::setMode(game, 0755);
-    if (run.outcome == UserRun::CannotDropRoot)
-        GTEST_SKIP() << "cannot switch to the user nobody, and root writes anything";
-    ASSERT_NE(run.outcome, UserRun::CannotReachFolder) << "set TMPDIR to a folder all may enter";
-    EXPECT_EQ(run.outcome, UserRun::Done) << run.error.toStdString();
-}
-
-TEST(FilePlacesTest, TheFirstSaveMakesThePlayersFolders)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data/grimzy/Record.dat"));
-    RecordTable table{};
-    resetRecords(table);
-    const mode_t mask = ::umask(022);
-    saveRecordsFile(path, table);
-    ::umask(mask);
-    EXPECT_EQ(readAll(path), serializeRecords(table));
-    struct stat status = {};
-    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0755u);
-}
-
-TEST(FilePlacesTest, AFolderThatCannotBeMadeIsTheSavesError)
-{
-    QTemporaryDir dir;
-    writeAll(dir.filePath(QStringLiteral("data")), "a file, not a folder");
-    const QString path = dir.filePath(QStringLiteral("data/grimzy/Record.dat"));
-    RecordTable table{};
-    const std::optional<QString> error = storetest::storeErrorOf([&] { saveRecordsFile(path, table); });
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith("Unable to write to " + path + ": ")) << error->toStdString();
 }
 
 } // namespace

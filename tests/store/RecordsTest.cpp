@@ -1,54 +1,64 @@
-// The leader table: its 28-byte records, loading whatever a file holds, safe saving, and where
-// a score enters.
+// The leader table: its 28-byte records, where a score enters, and its file over the platform's
+// files in memory: loading whatever it holds, the saves, and the score worked out on what it
+// holds when the name is known.
 #include "Records.h"
-#include "StoreTestSupport.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "MemoryFiles.h"
+#include "TestText.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
-#include <sys/stat.h>
 
 using namespace store;
-using storetest::readAll;
-using storetest::writeAll;
+using storetest::cp1251;
+using storetest::hex;
+using storetest::MemoryFiles;
+using storetest::repeated;
 
 namespace {
 
-const QString Empty = QStringLiteral("пусто");
+const std::string Empty = "пусто";
 
 // The record of a default entry in a table that started from zero bytes.
-QByteArray defaultRecord()
+std::string defaultRecord()
 {
-    return QByteArray("\x05\xEF\xF3\xF1\xF2\xEE") + QByteArray(22, '\0');
+    return std::string("\x05\xEF\xF3\xF1\xF2\xEE") + std::string(22, '\0');
 }
 
-QByteArray record(QByteArray name, int32_t points, char fill = '\0')
+std::string record(const std::string &name, int32_t points, char fill = '\0')
 {
-    QByteArray bytes(RecordSize, fill);
+    std::string bytes(RecordSize, fill);
     bytes[0] = char(name.size());
-    bytes.replace(1, name.size(), name);
+    std::copy(name.begin(), name.end(), bytes.begin() + 1);
     const uint32_t p = uint32_t(points);
     for (int i = 0; i < 4; ++i)
-        bytes[24 + i] = char(p >> (8 * i));
+        bytes[size_t(24 + i)] = char(p >> (8 * i));
     return bytes;
 }
 
 // Records whose every byte is set, the unused ones included, so that any byte lost shows.
-QByteArray distinctRecords(int count)
+std::string distinctRecords(int count)
 {
-    QByteArray bytes;
+    std::string bytes;
     for (int i = 0; i < count; ++i)
-        bytes += record("Player" + QByteArray::number(i), 1000 - i, char('a' + i));
+        bytes += record("Player" + std::to_string(i), 1000 - i, char('a' + i));
     return bytes;
 }
 
-std::vector<QString> names(const RecordTable &table)
+std::string fromHex(std::string_view digits)
 {
-    std::vector<QString> result;
+    std::string bytes;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += char(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
+    return bytes;
+}
+
+std::vector<std::string> names(const RecordTable &table)
+{
+    std::vector<std::string> result;
     for (const TRecord &r : table)
         result.push_back(r.name());
     return result;
@@ -67,7 +77,7 @@ RecordTable tableWithPoints(const std::vector<int32_t> &values)
     RecordTable table{};
     resetRecords(table);
     for (size_t i = 0; i < values.size(); ++i) {
-        table[i].setName(QStringLiteral("P") + QString::number(i + 1));
+        table[i].setName(std::string("P") + std::to_string(i + 1));
         table[i].Points = values[i];
     }
     return table;
@@ -75,21 +85,21 @@ RecordTable tableWithPoints(const std::vector<int32_t> &values)
 
 TEST(TRecord, ImageIsLengthNameFillerAndLittleEndianPoints)
 {
-    QByteArray bytes = QByteArray::fromHex("03414243"
-                                           "44454647"
-                                           "48494a4b"
-                                           "4c4d4e4f"
-                                           "50515253"
-                                           "54"
-                                           "AABBCC"
-                                           "78563412");
+    std::string bytes = fromHex("03414243"
+                                "44454647"
+                                "48494a4b"
+                                "4c4d4e4f"
+                                "50515253"
+                                "54"
+                                "AABBCC"
+                                "78563412");
     const TRecord r = TRecord::fromBytes(bytes);
-    EXPECT_EQ(r.name(), QStringLiteral("ABC"));
+    EXPECT_EQ(r.name(), "ABC");
     EXPECT_EQ(r.filler, (std::array<uint8_t, 3>{0xAA, 0xBB, 0xCC}));
     EXPECT_EQ(r.Points, 0x12345678);
     EXPECT_EQ(r.toBytes(), bytes);
 
-    bytes.replace(24, 4, QByteArray::fromHex("FEFFFFFF"));
+    bytes.replace(24, 4, fromHex("FEFFFFFF"));
     EXPECT_EQ(TRecord::fromBytes(bytes).Points, -2);
 }
 
@@ -97,57 +107,57 @@ TEST(TRecord, NameReadsAtMostTwentyCharacters)
 {
     for (const uint8_t length : {uint8_t(0), uint8_t(20), uint8_t(21), uint8_t(255)}) {
         SCOPED_TRACE(int(length));
-        QByteArray bytes = record(QByteArray(20, '\xE0'), 7); // twenty "а"
+        std::string bytes = record(std::string(20, '\xE0'), 7); // twenty "а"
         bytes[0] = char(length);
         const TRecord r = TRecord::fromBytes(bytes);
-        EXPECT_EQ(r.name(), QString(std::min<int>(length, 20), QChar(0x0430)));
+        EXPECT_EQ(r.name(), repeated("а", std::min<int>(length, 20)));
         EXPECT_EQ(r.toBytes(), bytes); // the odd length byte travels unchanged
     }
 }
 
 struct NameCase
 {
-    QString name;
-    QByteArray stored; // length byte and the name's bytes
-    QString readBack;
+    std::string name;
+    std::string stored; // length byte and the name's bytes
+    std::string readBack;
 };
 
 TEST(TRecord, SetNameStoresWindows1251WithQuestionMarksForTheRest)
 {
     const NameCase cases[] = {
-        {QStringLiteral("Вася"), "\x04\xC2\xE0\xF1\xFF", QStringLiteral("Вася")},
-        {QStringLiteral("Ёжик №1"), "\x07\xA8\xE6\xE8\xEA\x20\xB9\x31", QStringLiteral("Ёжик №1")},
-        {QStringLiteral("Zoë 漢"), "\x05Zo?\x20?", QStringLiteral("Zo? ?")},
-        {QStringLiteral("a\U0001F600b"), "\x03\x61?b", QStringLiteral("a?b")}, // one '?' per character
-        {QString(), "\x00", QString()},
-        {QStringLiteral("абвгдеёжзийклмнопрстуф"), // 22 letters: cut to 20
+        {"Вася", "\x04\xC2\xE0\xF1\xFF", "Вася"},
+        {"Ёжик №1", "\x07\xA8\xE6\xE8\xEA\x20\xB9\x31", "Ёжик №1"},
+        {"Zoë 漢", "\x05Zo?\x20?", "Zo? ?"},
+        {"a\U0001F600b", "\x03\x61?b", "a?b"}, // one '?' per character
+        {"", std::string(1, '\0'), ""},
+        {"абвгдеёжзийклмнопрстуф", // 22 letters: cut to 20
          "\x14\xE0\xE1\xE2\xE3\xE4\xE5\xB8\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2",
-         QStringLiteral("абвгдеёжзийклмнопрст")},
+         "абвгдеёжзийклмнопрст"},
     };
     for (const NameCase &c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        TRecord r = TRecord::fromBytes(QByteArray(RecordSize, '\x55')); // every byte dirty
+        SCOPED_TRACE(c.name);
+        TRecord r = TRecord::fromBytes(std::string(RecordSize, '\x55')); // every byte dirty
         r.setName(c.name);
         EXPECT_EQ(r.name(), c.readBack);
-        const QByteArray image = r.toBytes();
-        const QByteArray stored = c.stored.isEmpty() ? QByteArray(1, '\0') : c.stored;
-        EXPECT_EQ(image.left(stored.size()), stored);
-        EXPECT_EQ(image.mid(stored.size(), 24 - stored.size()), QByteArray(24 - stored.size(), '\0'));
-        EXPECT_EQ(image.mid(24), QByteArray(4, '\x55')); // Points untouched
+        const std::string image = r.toBytes();
+        const std::string &stored = c.stored;
+        EXPECT_EQ(hex(image.substr(0, stored.size())), hex(stored));
+        EXPECT_EQ(image.substr(stored.size(), 24 - stored.size()), std::string(24 - stored.size(), '\0'));
+        EXPECT_EQ(image.substr(24), std::string(4, '\x55')); // Points untouched
     }
 }
 
 TEST(TRecord, EveryByteSurvivesNameThenSetName)
 {
-    QByteArray all;
+    std::string all;
     for (int b = 0; b < 256; ++b)
         all += char(b);
-    for (int start = 0; start < 256; start += 20) {
-        const QByteArray name = all.mid(start, 20);
+    for (size_t start = 0; start < 256; start += 20) {
+        const std::string name = all.substr(start, 20);
         const TRecord read = TRecord::fromBytes(record(name, 1));
         TRecord written;
         written.setName(read.name());
-        EXPECT_EQ(written.toBytes().mid(1, name.size()), name) << start;
+        EXPECT_EQ(hex(written.toBytes().substr(1, name.size())), hex(name)) << start;
     }
 }
 
@@ -155,42 +165,42 @@ TEST(Records, ResetWritesOnlyLengthNameAndPoints)
 {
     RecordTable zero{};
     resetRecords(zero);
-    EXPECT_EQ(serializeRecords(zero), defaultRecord().repeated(RecordCount));
+    EXPECT_EQ(serializeRecords(zero), repeated(defaultRecord(), RecordCount));
 
     RecordTable dirty{};
-    parseRecords(QByteArray(RecordSize * RecordCount, '\x77'), dirty);
+    parseRecords(std::string(RecordSize * RecordCount, '\x77'), dirty);
     resetRecords(dirty);
-    const QByteArray expected
-        = QByteArray("\x05\xEF\xF3\xF1\xF2\xEE") + QByteArray(18, '\x77') + QByteArray(4, '\0');
-    EXPECT_EQ(serializeRecords(dirty), expected.repeated(RecordCount));
-    EXPECT_EQ(names(dirty), std::vector<QString>(RecordCount, Empty));
+    const std::string expected
+        = std::string("\x05\xEF\xF3\xF1\xF2\xEE") + std::string(18, '\x77') + std::string(4, '\0');
+    EXPECT_EQ(serializeRecords(dirty), repeated(expected, RecordCount));
+    EXPECT_EQ(names(dirty), std::vector<std::string>(RecordCount, Empty));
 }
 
 struct FileCase
 {
     const char *what;
-    QByteArray bytes;
+    std::string bytes;
     int recordsRead;
 };
 
 TEST(Records, ParseTakesWholeRecordsInOrderUpToTen)
 {
-    const QByteArray twelve = distinctRecords(12);
+    const std::string twelve = distinctRecords(12);
     const FileCase cases[] = {
-        {"empty", QByteArray(), 0},
-        {"three records", twelve.left(84), 3},
+        {"empty", std::string(), 0},
+        {"three records", twelve.substr(0, 84), 3},
         {"twelve records", twelve, 10},
-        {"two records and a short tail", twelve.left(2 * 28 + 27), 2},
-        {"a short tail only", twelve.left(5), 0},
-        {"ten records", twelve.left(280), 10},
+        {"two records and a short tail", twelve.substr(0, 2 * 28 + 27), 2},
+        {"a short tail only", twelve.substr(0, 5), 0},
+        {"ten records", twelve.substr(0, 280), 10},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.what);
         RecordTable table{};
         resetRecords(table);
         parseRecords(c.bytes, table);
-        const QByteArray expected
-            = twelve.left(c.recordsRead * RecordSize) + defaultRecord().repeated(RecordCount - c.recordsRead);
+        const std::string expected = twelve.substr(0, size_t(c.recordsRead * RecordSize))
+            + repeated(defaultRecord(), RecordCount - c.recordsRead);
         EXPECT_EQ(serializeRecords(table), expected);
     }
 }
@@ -201,7 +211,7 @@ TEST(Records, ParseOfSerializeGivesTheSameTable)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int round = 0; round < 100; ++round) {
-        QByteArray bytes(RecordSize * RecordCount, '\0');
+        std::string bytes(RecordSize * RecordCount, '\0');
         for (char &b : bytes)
             b = char(random());
         RecordTable table{};
@@ -211,332 +221,6 @@ TEST(Records, ParseOfSerializeGivesTheSameTable)
         parseRecords(serializeRecords(table), again);
         EXPECT_EQ(again, table);
     }
-}
-
-class RecordsFileTest : public ::testing::Test
-{
-protected:
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    QTemporaryDir m_dir;
-};
-
-TEST_F(RecordsFileTest, LoadOfNothingUsableLeavesDefaults)
-{
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
-    writeAll(path(QStringLiteral("empty.dat")), QByteArray());
-    for (const char *name : {"missing.dat", "folder", "pipe", "empty.dat"}) {
-        SCOPED_TRACE(name);
-        RecordTable table{};
-        loadRecordsFile(path(QString::fromLatin1(name)), table);
-        EXPECT_EQ(serializeRecords(table), defaultRecord().repeated(RecordCount));
-    }
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.dat"))));
-}
-
-TEST_F(RecordsFileTest, LoadReadsTheFirstTenWholeRecords)
-{
-    const QByteArray twelve = distinctRecords(12);
-    const FileCase cases[] = {
-        {"three records", twelve.left(84), 3},
-        {"twelve records", twelve, 10},
-        {"four records and a short tail", twelve.left(4 * 28 + 10), 4},
-    };
-    for (const FileCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = path(QStringLiteral("Record.dat"));
-        writeAll(file, c.bytes);
-        RecordTable table{};
-        loadRecordsFile(file, table);
-        EXPECT_EQ(serializeRecords(table),
-                  twelve.left(c.recordsRead * RecordSize)
-                      + defaultRecord().repeated(RecordCount - c.recordsRead));
-        EXPECT_EQ(readAll(file), c.bytes); // opened for writing, but never written
-    }
-    const QString file = path(QStringLiteral("Record.dat"));
-    RecordTable table{};
-    loadRecordsFile(file, table);
-    EXPECT_EQ(names(table)[2], QStringLiteral("Player2"));
-    EXPECT_EQ(points(table)[2], 998);
-}
-
-TEST_F(RecordsFileTest, LoadOfAFileThatCannotBeOpenedForWritingLeavesDefaults)
-{
-    storetest::TinyTmpfs disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root), and root opens read-only files anyway";
-    const QString file = disk.filePath(QStringLiteral("Record.dat"));
-    writeAll(file, distinctRecords(10));
-    ASSERT_TRUE(disk.setReadOnly());
-    RecordTable table{};
-    loadRecordsFile(file, table);
-    EXPECT_EQ(serializeRecords(table), defaultRecord().repeated(RecordCount));
-}
-
-TEST_F(RecordsFileTest, SaveWritesExactlyTenRecordsThatReadBackUnchanged)
-{
-    const QString file = path(QStringLiteral("Record.dat"));
-    writeAll(file, distinctRecords(12));
-    RecordTable table{};
-    loadRecordsFile(file, table);
-    saveRecordsFile(file, table);
-    EXPECT_EQ(readAll(file), distinctRecords(10));
-
-    RecordTable fresh{};
-    loadRecordsFile(path(QStringLiteral("none.dat")), fresh);
-    saveRecordsFile(file, fresh);
-    EXPECT_EQ(readAll(file), defaultRecord().repeated(RecordCount));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Record.dat")});
-}
-
-QString saveError(const QString &file, const RecordTable &table)
-{
-    return storetest::storeErrorOf([&] { saveRecordsFile(file, table); })
-        .value_or(QStringLiteral("no error"));
-}
-
-TEST_F(RecordsFileTest, FailedSaveThrowsNamingTheFile)
-{
-    writeAll(path(QStringLiteral("plain")), "not a folder");
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Record.dat")));
-    RecordTable table{};
-    resetRecords(table);
-    const struct
-    {
-        const char *name;
-        const char *reason;
-    } cases[] = {
-        {"plain/missing/Record.dat", "Not a directory"}, // a folder that cannot be made
-        {"plain/Record.dat", "Not a directory"},
-        {"Record.dat", "Filename refers to a directory"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = path(QString::fromLatin1(c.name));
-        EXPECT_EQ(saveError(file, table), "Unable to write to " + file + ": " + c.reason);
-    }
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Record.dat"))).isDir());
-}
-
-TEST_F(RecordsFileTest, SaveThatRunsOutOfRoomKeepsTheOldFileByteForByte)
-{
-    const QString file = path(QStringLiteral("Record.dat"));
-    const QByteArray old = distinctRecords(10);
-    writeAll(file, old);
-    RecordTable table{};
-    loadRecordsFile(file, table);
-    insertScore(table, 1, 5000);
-    QString error;
-    {
-        const storetest::FileSizeLimit limit(100);
-        error = saveError(file, table);
-    }
-    EXPECT_EQ(error, "Unable to write to " + file + ": File too large");
-    EXPECT_EQ(readAll(file), old);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Record.dat")});
-}
-
-TEST_F(RecordsFileTest, SaveOnAFullDiskKeepsTheOldFileByteForByte)
-{
-    storetest::TinyTmpfs disk;
-    if (!disk.isMounted())
-        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root); the file-size limit case covers this";
-    const QString file = disk.filePath(QStringLiteral("Record.dat"));
-    const QByteArray old = distinctRecords(10);
-    writeAll(file, old);
-    disk.fill();
-    RecordTable table{};
-    loadRecordsFile(file, table);
-    insertScore(table, 3, 5000);
-    EXPECT_EQ(saveError(file, table), "Unable to write to " + file + ": No space left on device");
-    EXPECT_EQ(readAll(file), old);
-}
-
-// What the game did with its table in memory alone, before it read the file again: the row, the
-// name, every byte. With no other copy writing, the offer to the file must come to the same.
-RecordTable offeredInMemory(RecordTable table, int32_t score, const QString &name)
-{
-    if (const int row = entryRow(table, score); row > 0) {
-        insertScore(table, row, score);
-        table[size_t(row - 1)].setName(name);
-    }
-    return table;
-}
-
-RecordTable tableOfBytes(const QByteArray &bytes)
-{
-    RecordTable table{};
-    resetRecords(table);
-    parseRecords(bytes, table);
-    return table;
-}
-
-// The name is known: the table is read again and the score goes where it enters in what the file
-// holds now, whatever this copy read before. A score pushed out meanwhile is not written.
-TEST_F(RecordsFileTest, OfferIsWorkedOutOnTheFileAsItIsWhenTheNameIsKnown)
-{
-    const QByteArray ten = distinctRecords(10); // 1000 down to 991 points: 995 enters at row 7
-    const QByteArray better = record("Other", 2000) + ten.left(9 * RecordSize);
-    const QByteArray full = record("Other", 5000).repeated(RecordCount);
-    const struct
-    {
-        const char *what;
-        std::optional<QByteArray> read; // what this copy read at the end of its game
-        std::optional<QByteArray> now; // what the file holds when the name is known
-        int row;
-    } cases[] = {
-        {"nothing written meanwhile", ten, ten, 7},
-        {"another copy entered a better score", ten, better, 8},
-        {"another copy pushed the score out", ten, full, 0},
-        {"no file yet", std::nullopt, std::nullopt, 1},
-        {"a file made meanwhile", std::nullopt, ten, 7},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = path(QStringLiteral("Record.dat"));
-        QFile::remove(file);
-        RecordTable table = c.read ? tableOfBytes(*c.read) : tableOfBytes({});
-        if (c.now)
-            writeAll(file, *c.now);
-        const RecordTable before = c.now ? tableOfBytes(*c.now) : tableOfBytes({});
-        UnsavedRecords unsaved;
-
-        const int row = addRecordToFile({file, {}}, unsaved, table, 995, QStringLiteral("Маша"));
-        EXPECT_EQ(row, c.row);
-        if (c.row > 0) {
-            EXPECT_EQ(readAll(file), serializeRecords(offeredInMemory(before, 995, QStringLiteral("Маша"))));
-        } else {
-            EXPECT_EQ(readAll(file), *c.now);
-        }
-        EXPECT_EQ(serializeRecords(table), readAll(file)) << "the table shown is not the file";
-        EXPECT_TRUE(unsaved.empty());
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Record.dat")});
-    }
-}
-
-// Three records whose name tails and filler bytes are all set, as another program may leave them.
-QByteArray threeWithTails()
-{
-    QByteArray bytes;
-    const std::pair<QByteArray, int32_t> entries[] = {{"Best", 5000}, {"Second", 10}, {"Third", 5}};
-    for (const auto &[name, points] : entries) {
-        QByteArray one = record(name, points, '\x11');
-        one.replace(21, 3, QByteArray::fromHex("AABBCC"));
-        bytes += one;
-    }
-    return bytes;
-}
-
-// Read again, the table is what a fresh start reads from the same file, whatever was in memory:
-// no default entry keeps the tail of an entry that stood in its place.
-TEST_F(RecordsFileTest, TableReadAgainIsWhatAFreshStartReads)
-{
-    const QByteArray three = threeWithTails();
-    const struct
-    {
-        const char *what;
-        std::optional<QByteArray> file;
-        int recordsRead;
-    } cases[] = {
-        {"three records", three, 3},
-        {"two records and a short tail", three.left(2 * RecordSize + 9), 2},
-        {"an empty file", QByteArray(), 0},
-        {"no file", std::nullopt, 0},
-    };
-    RecordTable moved = tableOfBytes(three); // the game's table once a score went in at row 2
-    insertScore(moved, 2, 500);
-    const RecordTable held[] = {moved, tableOfBytes(QByteArray(RecordCount * RecordSize, '\x77'))};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = path(QStringLiteral("Record.dat"));
-        QFile::remove(file);
-        if (c.file)
-            writeAll(file, *c.file);
-        const QByteArray fresh
-            = three.left(c.recordsRead * RecordSize) + defaultRecord().repeated(RecordCount - c.recordsRead);
-        for (RecordTable table : held) {
-            loadRecordsFile(file, table);
-            EXPECT_EQ(serializeRecords(table), fresh);
-            readRecords({file, {}}, {}, table);
-            EXPECT_EQ(serializeRecords(table), fresh);
-        }
-    }
-}
-
-// A game ends and enters at row 2 of a three-record file: the file written is what a fresh start
-// writes for that score, byte for byte, though the table was read once at start, once at the end
-// of the game and once more when the name was known.
-TEST_F(RecordsFileTest, ScoreEnteredAfterReadingAgainWritesWhatAFreshStartWrites)
-{
-    const QString file = path(QStringLiteral("Record.dat"));
-    writeAll(file, threeWithTails());
-    const FilePlace place{file, {}};
-    UnsavedRecords unsaved;
-    RecordTable table{};
-    readRecords(place, unsaved, table);
-    readRecords(place, unsaved, table);
-    ASSERT_EQ(entryRow(table, 500), 2);
-    insertScore(table, 2, 500);
-
-    EXPECT_EQ(addRecordToFile(place, unsaved, table, 500, QStringLiteral("Маша")), 2);
-    const QByteArray expected = threeWithTails().left(RecordSize)
-        + record(storetest::cp1251(QStringLiteral("Маша")), 500) + threeWithTails().mid(RecordSize)
-        + defaultRecord().repeated(RecordCount - 4);
-    EXPECT_EQ(readAll(file), expected);
-    EXPECT_EQ(serializeRecords(table), expected);
-}
-
-// A player's own table that does not exist yet is read from the shipped one, and written to its
-// own place, in a folder made for it; the shipped file stays as it was.
-TEST_F(RecordsFileTest, OfferToAPlayersOwnTableReadsTheShippedOneFirst)
-{
-    const QString shipped = path(QStringLiteral("Record.dat"));
-    writeAll(shipped, distinctRecords(10));
-    const FilePlace place{path(QStringLiteral("data/grimzy/Record.dat")), shipped};
-    UnsavedRecords unsaved;
-    RecordTable table{};
-    readRecords(place, unsaved, table);
-    EXPECT_EQ(serializeRecords(table), distinctRecords(10));
-
-    EXPECT_EQ(addRecordToFile(place, unsaved, table, 995, QStringLiteral("Маша")), 7);
-    EXPECT_EQ(
-        readAll(place.path),
-        serializeRecords(offeredInMemory(tableOfBytes(distinctRecords(10)), 995, QStringLiteral("Маша"))));
-    EXPECT_EQ(readAll(shipped), distinctRecords(10));
-}
-
-// A write that fails leaves the score in the table shown, as the game always did, and in the
-// next write; reading the file again brings it back without doubling it.
-TEST_F(RecordsFileTest, ScoreOfAFailedWriteStaysForTheTableAndTheNextWrite)
-{
-    const QString file = path(QStringLiteral("Record.dat"));
-    const QByteArray old = distinctRecords(3) + defaultRecord().repeated(RecordCount - 3);
-    writeAll(file, old);
-    const FilePlace place{file, {}};
-    UnsavedRecords unsaved;
-    RecordTable table = tableOfBytes(old);
-    std::optional<QString> error;
-    {
-        const storetest::FileSizeLimit limit(100);
-        error = storetest::storeErrorOf(
-            [&] { addRecordToFile(place, unsaved, table, 500, QStringLiteral("Первый")); });
-    }
-    EXPECT_EQ(error, "Unable to write to " + file + ": File too large");
-    EXPECT_EQ(readAll(file), old);
-    const RecordTable inMemory = offeredInMemory(tableOfBytes(old), 500, QStringLiteral("Первый"));
-    EXPECT_EQ(table, inMemory);
-    ASSERT_EQ(unsaved.size(), 1u);
-
-    for (int read = 0; read < 2; ++read) {
-        RecordTable shown{};
-        readRecords(place, unsaved, shown);
-        EXPECT_EQ(shown, inMemory);
-    }
-
-    EXPECT_EQ(addRecordToFile(place, unsaved, table, 700, QStringLiteral("Второй")), 4);
-    EXPECT_EQ(readAll(file), serializeRecords(offeredInMemory(inMemory, 700, QStringLiteral("Второй"))));
-    EXPECT_EQ(serializeRecords(table), readAll(file));
-    EXPECT_TRUE(unsaved.empty());
 }
 
 struct EntryCase
@@ -570,7 +254,7 @@ TEST(Records, EntryRowIsTheFirstEntryWithFewerPoints)
 
 TEST(Records, InsertMovesWholeEntriesDownAndDropsTheLast)
 {
-    const QByteArray file = distinctRecords(10);
+    const std::string file = distinctRecords(10);
     for (int row = 1; row <= RecordCount; ++row) {
         SCOPED_TRACE(row);
         RecordTable table{};
@@ -578,10 +262,10 @@ TEST(Records, InsertMovesWholeEntriesDownAndDropsTheLast)
         insertScore(table, row, 4242);
         // Rows above keep their records; row keeps the old name with the new points; below, the
         // old entries row..9 follow byte for byte.
-        const QByteArray expected = file.left(row * RecordSize)
-            + file.mid((row - 1) * RecordSize, (RecordCount - row) * RecordSize);
-        QByteArray withPoints = expected;
-        withPoints.replace((row - 1) * RecordSize + 24, 4, QByteArray("\x92\x10\x00\x00", 4));
+        const std::string expected = file.substr(0, size_t(row * RecordSize))
+            + file.substr(size_t((row - 1) * RecordSize), size_t((RecordCount - row) * RecordSize));
+        std::string withPoints = expected;
+        withPoints.replace(size_t((row - 1) * RecordSize + 24), 4, std::string("\x92\x10\x00\x00", 4));
         EXPECT_EQ(serializeRecords(table), withPoints);
     }
 }
@@ -592,35 +276,314 @@ TEST(Records, NewBestShiftsTheTableAndNamingItTouchesOnlyThatEntry)
     const int row = entryRow(table, 500);
     ASSERT_EQ(row, 1);
     insertScore(table, row, 500);
-    table[0].setName(cleanName(QStringLiteral("  Новичок \t")));
+    table[0].setName(cleanName("  Новичок \t"));
     EXPECT_EQ(points(table), (std::vector<int32_t>{500, 100, 90, 80, 70, 60, 50, 40, 30, 20}));
     EXPECT_EQ(names(table),
-              (std::vector<QString>{QStringLiteral("Новичок"), "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8",
-                                    "P9"}));
+              (std::vector<std::string>{"Новичок", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9"}));
 }
 
 struct CleanCase
 {
-    QString typed;
-    QString clean;
+    std::string typed;
+    std::string clean;
 };
 
 TEST(Records, CleanNameTrimsControlsAndBlanksThenCutsToTwenty)
 {
     const CleanCase cases[] = {
-        {QStringLiteral("  Вася  "), QStringLiteral("Вася")},
-        {QStringLiteral("\t\x01Вася Пупкин\r\n "), QStringLiteral("Вася Пупкин")},
-        {QStringLiteral("     "), QString()},
-        {QString(), QString()},
-        {QStringLiteral("\u00A0Вася\u00A0"), QStringLiteral("\u00A0Вася\u00A0")}, // code above 32
-        {QStringLiteral("123456789012345678901234"), QStringLiteral("12345678901234567890")},
-        {QStringLiteral("   123456789012345678901   "), QStringLiteral("12345678901234567890")},
-        {QStringLiteral("1234567890123456789\U0001F600xyz"),
-         QStringLiteral("1234567890123456789\U0001F600")}, // the 20th character whole
+        {"  Вася  ", "Вася"},
+        {"\t\x01Вася Пупкин\r\n ", "Вася Пупкин"},
+        {"     ", ""},
+        {"", ""},
+        {"\u00A0Вася\u00A0", "\u00A0Вася\u00A0"}, // code above 32
+        {"123456789012345678901234", "12345678901234567890"},
+        {"   123456789012345678901   ", "12345678901234567890"},
+        {"1234567890123456789\U0001F600xyz", "1234567890123456789\U0001F600"}, // the 20th character whole
+        {"абвгдеёжзийклмнопрстуф", "абвгдеёжзийклмнопрст"}, // characters, not bytes
+        {"  \xFF\xFE", "\xFF\xFE"}, // bytes that are no text count as characters of their own
     };
     for (const CleanCase &c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
+        SCOPED_TRACE(c.typed);
         EXPECT_EQ(cleanName(c.typed), c.clean);
+    }
+}
+
+// ---- The file, over files in memory ----
+
+const std::filesystem::path TablePath = "game/Record.dat";
+
+std::string unableToWrite(const std::filesystem::path &path, const std::string &reason)
+{
+    return "Unable to write to " + shownPath(path) + ": " + reason;
+}
+
+// The text of the StoreError that `action` throws, or "no error".
+template<typename Action> std::string storeErrorOf(Action action)
+{
+    try {
+        action();
+    } catch (const StoreError &e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+RecordTable tableOfBytes(const std::string &bytes)
+{
+    RecordTable table{};
+    resetRecords(table);
+    parseRecords(bytes, table);
+    return table;
+}
+
+// What the game did with its table in memory alone, before it read the file again: the row, the
+// name, every byte. With no other copy writing, the offer to the file must come to the same.
+RecordTable offeredInMemory(RecordTable table, int32_t score, const std::string &name)
+{
+    if (const int row = entryRow(table, score); row > 0) {
+        insertScore(table, row, score);
+        table[size_t(row - 1)].setName(name);
+    }
+    return table;
+}
+
+TEST(RecordsLogic, LoadOfNothingUsableLeavesDefaults)
+{
+    MemoryFiles files;
+    files.entries["folder"] = {FileKind::Other, {}};
+    files.put("empty.dat", "");
+    files.entries["readOnly.dat"] = {FileKind::File, distinctRecords(10), true, false};
+    files.entries["unreadable.dat"] = {FileKind::File, distinctRecords(10), false};
+    for (const char *name : {"missing.dat", "folder", "empty.dat", "readOnly.dat", "unreadable.dat"}) {
+        SCOPED_TRACE(name);
+        RecordTable table = tableOfBytes(std::string(RecordSize * RecordCount, '\x77'));
+        loadRecordsFile(files, name, table);
+        EXPECT_EQ(hex(serializeRecords(table)), hex(repeated(defaultRecord(), RecordCount)));
+    }
+    EXPECT_EQ(files.bytesAt("missing.dat"), std::nullopt);
+    EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "read folder"), 0);
+}
+
+TEST(RecordsLogic, LoadReadsTheFirstTenWholeRecords)
+{
+    const std::string twelve = distinctRecords(12);
+    const FileCase cases[] = {
+        {"three records", twelve.substr(0, 84), 3},
+        {"twelve records", twelve, 10},
+        {"four records and a short tail", twelve.substr(0, 4 * 28 + 10), 4},
+    };
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFiles files;
+        files.put(TablePath, c.bytes);
+        RecordTable table{};
+        loadRecordsFile(files, TablePath, table);
+        EXPECT_EQ(serializeRecords(table),
+                  twelve.substr(0, size_t(c.recordsRead * RecordSize))
+                      + repeated(defaultRecord(), RecordCount - c.recordsRead));
+        EXPECT_EQ(files.bytesAt(TablePath), c.bytes);
+    }
+}
+
+TEST(RecordsLogic, SaveWritesTenRecordsUnderTheLockOrThrowsWithTheReason)
+{
+    const RecordTable table = tableOfBytes(distinctRecords(12));
+    const struct
+    {
+        const char *what;
+        bool lockedOut;
+        std::optional<std::string> replaceFails;
+        std::string error;
+    } cases[] = {
+        {"written", false, std::nullopt, "no error"},
+        {"another copy keeps the lock", true, std::nullopt,
+         unableToWrite(TablePath, "Resource temporarily unavailable")},
+        {"the disk is full", false, "No space left on device",
+         unableToWrite(TablePath, "No space left on device")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFiles files;
+        files.put(TablePath, "old");
+        files.lockedByAnotherCopy = c.lockedOut;
+        files.replaceFails = c.replaceFails;
+        EXPECT_EQ(storeErrorOf([&] { saveRecordsFile(files, TablePath, table); }), c.error);
+        EXPECT_EQ(files.bytesAt(TablePath), c.error == "no error" ? distinctRecords(10) : "old");
+    }
+}
+
+// The name is known: the table is read again and the score goes where it enters in what the file
+// holds now, whatever this copy read before. A score pushed out meanwhile is not written. All of
+// it happens under one lock.
+TEST(RecordsLogic, OfferIsWorkedOutOnTheFileAsItIsWhenTheNameIsKnown)
+{
+    const std::string ten = distinctRecords(10); // 1000 down to 991 points: 995 enters at row 7
+    const std::string better = record("Other", 2000) + ten.substr(0, 9 * RecordSize);
+    const std::string full = repeated(record("Other", 5000), RecordCount);
+    const struct
+    {
+        const char *what;
+        std::optional<std::string> read; // what this copy read at the end of its game
+        std::optional<std::string> now; // what the file holds when the name is known
+        int row;
+    } cases[] = {
+        {"nothing written meanwhile", ten, ten, 7},
+        {"another copy entered a better score", ten, better, 8},
+        {"another copy pushed the score out", ten, full, 0},
+        {"no file yet", std::nullopt, std::nullopt, 1},
+        {"a file made meanwhile", std::nullopt, ten, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFiles files;
+        RecordTable table = tableOfBytes(c.read.value_or(""));
+        if (c.now)
+            files.put(TablePath, *c.now);
+        const RecordTable before = tableOfBytes(c.now.value_or(""));
+        UnsavedRecords unsaved;
+
+        const int row = addRecordToFile(files, {TablePath, {}}, unsaved, table, 995, "Маша");
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(files.bytesAt(TablePath),
+                  c.row > 0 ? serializeRecords(offeredInMemory(before, 995, "Маша")) : c.now);
+        EXPECT_EQ(serializeRecords(table), files.bytesAt(TablePath).value_or(serializeRecords(before)))
+            << "the table shown is not the file";
+        EXPECT_TRUE(unsaved.empty());
+        std::vector<std::string> actions
+            = {"lock game/Record.dat", "replace game/Record.dat", "unlock game/Record.dat"};
+        if (c.now)
+            actions.insert(actions.begin() + 1, "read game/Record.dat");
+        if (c.row == 0)
+            actions.erase(actions.end() - 2);
+        EXPECT_EQ(files.actions(), actions);
+    }
+}
+
+// Three records whose name tails and filler bytes are all set, as another program may leave them.
+std::string threeWithTails()
+{
+    std::string bytes;
+    const std::pair<std::string, int32_t> entries[] = {{"Best", 5000}, {"Second", 10}, {"Third", 5}};
+    for (const auto &[name, points] : entries) {
+        std::string one = record(name, points, '\x11');
+        one.replace(21, 3, fromHex("AABBCC"));
+        bytes += one;
+    }
+    return bytes;
+}
+
+// Read again, the table is what a fresh start reads from the same file, whatever was in memory:
+// no default entry keeps the tail of an entry that stood in its place.
+TEST(RecordsLogic, TableReadAgainIsWhatAFreshStartReads)
+{
+    const std::string three = threeWithTails();
+    const struct
+    {
+        const char *what;
+        std::optional<std::string> file;
+        int recordsRead;
+    } cases[] = {
+        {"three records", three, 3},
+        {"two records and a short tail", three.substr(0, 2 * RecordSize + 9), 2},
+        {"an empty file", std::string(), 0},
+        {"no file", std::nullopt, 0},
+    };
+    RecordTable moved = tableOfBytes(three); // the game's table once a score went in at row 2
+    insertScore(moved, 2, 500);
+    const RecordTable held[] = {moved, tableOfBytes(std::string(RecordCount * RecordSize, '\x77'))};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFiles files;
+        if (c.file)
+            files.put(TablePath, *c.file);
+        const std::string fresh = three.substr(0, size_t(c.recordsRead * RecordSize))
+            + repeated(defaultRecord(), RecordCount - c.recordsRead);
+        for (RecordTable table : held) {
+            loadRecordsFile(files, TablePath, table);
+            EXPECT_EQ(hex(serializeRecords(table)), hex(fresh));
+            readRecords(files, {TablePath, {}}, {}, table);
+            EXPECT_EQ(hex(serializeRecords(table)), hex(fresh));
+        }
+    }
+}
+
+// A game ends and enters at row 2 of a three-record file: the file written is what a fresh start
+// writes for that score, byte for byte, though the table was read once at start, once at the end
+// of the game and once more when the name was known.
+TEST(RecordsLogic, ScoreEnteredAfterReadingAgainWritesWhatAFreshStartWrites)
+{
+    MemoryFiles files;
+    files.put(TablePath, threeWithTails());
+    const FilePlace place{TablePath, {}};
+    UnsavedRecords unsaved;
+    RecordTable table{};
+    readRecords(files, place, unsaved, table);
+    readRecords(files, place, unsaved, table);
+    ASSERT_EQ(entryRow(table, 500), 2);
+    insertScore(table, 2, 500);
+
+    EXPECT_EQ(addRecordToFile(files, place, unsaved, table, 500, "Маша"), 2);
+    const std::string expected = threeWithTails().substr(0, RecordSize) + record(cp1251("Маша"), 500)
+        + threeWithTails().substr(RecordSize) + repeated(defaultRecord(), RecordCount - 4);
+    EXPECT_EQ(hex(*files.bytesAt(TablePath)), hex(expected));
+    EXPECT_EQ(hex(serializeRecords(table)), hex(expected));
+}
+
+// A player's own table that does not exist yet is read from the shipped one, and written to its
+// own place; the shipped file stays as it was.
+TEST(RecordsLogic, OfferToAPlayersOwnTableReadsTheShippedOneFirst)
+{
+    MemoryFiles files;
+    const std::filesystem::path shipped = "shipped/Record.dat";
+    files.put(shipped, distinctRecords(10));
+    const FilePlace place{"data/grimzy/Record.dat", shipped};
+    UnsavedRecords unsaved;
+    RecordTable table{};
+    readRecords(files, place, unsaved, table);
+    EXPECT_EQ(serializeRecords(table), distinctRecords(10));
+
+    EXPECT_EQ(addRecordToFile(files, place, unsaved, table, 995, "Маша"), 7);
+    EXPECT_EQ(files.bytesAt(place.path),
+              serializeRecords(offeredInMemory(tableOfBytes(distinctRecords(10)), 995, "Маша")));
+    EXPECT_EQ(files.bytesAt(shipped), distinctRecords(10));
+}
+
+// A write that fails leaves the score in the table shown, as the game always did, and in the
+// next write; reading the file again brings it back without doubling it. So does a lock that
+// another copy keeps.
+TEST(RecordsLogic, ScoreOfAFailedWriteStaysForTheTableAndTheNextWrite)
+{
+    for (const bool lockedOut : {false, true}) {
+        SCOPED_TRACE(lockedOut ? "locked out" : "file too large");
+        const std::string old = distinctRecords(3) + repeated(defaultRecord(), RecordCount - 3);
+        MemoryFiles files;
+        files.put(TablePath, old);
+        const FilePlace place{TablePath, {}};
+        UnsavedRecords unsaved;
+        RecordTable table = tableOfBytes(old);
+        files.lockedByAnotherCopy = lockedOut;
+        if (!lockedOut)
+            files.replaceFails = "File too large";
+        EXPECT_EQ(
+            storeErrorOf([&] { addRecordToFile(files, place, unsaved, table, 500, "Первый"); }),
+            unableToWrite(TablePath, lockedOut ? "Resource temporarily unavailable" : "File too large"));
+        EXPECT_EQ(files.bytesAt(TablePath), old);
+        const RecordTable inMemory = offeredInMemory(tableOfBytes(old), 500, "Первый");
+        EXPECT_EQ(table, inMemory);
+        ASSERT_EQ(unsaved.size(), 1u);
+
+        for (int read = 0; read < 2; ++read) {
+            RecordTable shown{};
+            readRecords(files, place, unsaved, shown);
+            EXPECT_EQ(shown, inMemory);
+        }
+
+        files.lockedByAnotherCopy = false;
+        files.replaceFails.reset();
+        EXPECT_EQ(addRecordToFile(files, place, unsaved, table, 700, "Второй"), 4);
+        EXPECT_EQ(files.bytesAt(TablePath), serializeRecords(offeredInMemory(inMemory, 700, "Второй")));
+        EXPECT_EQ(serializeRecords(table), files.bytesAt(TablePath));
+        EXPECT_TRUE(unsaved.empty());
     }
 }
 

@@ -1,6 +1,8 @@
-// The eleven settings keys: fallbacks key by key, colours as signed numbers, and write-read round trips.
+// The eleven settings keys: fallbacks key by key, colours as signed numbers, write-read round
+// trips, and the settings loaded from and saved to their place.
 #include "Settings.h"
-#include "StoreTestSupport.h"
+#include "MemoryFiles.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 using namespace store;
 using storetest::cp1251;
+using storetest::MemoryFiles;
 
 namespace {
 
@@ -16,10 +19,10 @@ constexpr std::array<uint32_t, 6> DefaultColors
 
 TEST(Settings, AFileOfColoursOnlyTicksEveryOptionAndPutsTheWindowAtZero)
 {
-    const IniDocument doc = IniDocument::parse(cp1251(QStringLiteral("[Цвета]\r\n"
-                                                                     "Цвет0=255\r\n"
-                                                                     "Цвет3=-2147483628\r\n"
-                                                                     "Цвет5=nonsense\r\n")));
+    const IniDocument doc = IniDocument::parse(cp1251("[Цвета]\r\n"
+                                                      "Цвет0=255\r\n"
+                                                      "Цвет3=-2147483628\r\n"
+                                                      "Цвет5=nonsense\r\n"));
     Settings expected;
     expected.animation = true;
     expected.blocks = true; // ticked here, though a run without any file starts without it
@@ -44,16 +47,16 @@ TEST(Settings, AnEmptyDocumentGivesEveryFallback)
 TEST(Settings, ReadsEachKeyFromItsOwnSection)
 {
     const IniDocument doc
-        = IniDocument::parse(cp1251(QStringLiteral("[Настройка]\r\n"
-                                                   "Анимация=0\r\n"
-                                                   "Блоки=2\r\n"
-                                                   "Звук=0\r\n"
-                                                   "X=99\r\n" // in the wrong section: not the window position
-                                                   "[Позиция]\r\n"
-                                                   "X=-100\r\n"
-                                                   "Y=$10\r\n"
-                                                   "[цвета]\r\n"
-                                                   "цвет1=0x0000FF\r\n")));
+        = IniDocument::parse(cp1251("[Настройка]\r\n"
+                                    "Анимация=0\r\n"
+                                    "Блоки=2\r\n"
+                                    "Звук=0\r\n"
+                                    "X=99\r\n" // in the wrong section: not the window position
+                                    "[Позиция]\r\n"
+                                    "X=-100\r\n"
+                                    "Y=$10\r\n"
+                                    "[цвета]\r\n"
+                                    "цвет1=0x0000FF\r\n"));
     const Settings settings = readSettings(doc, DefaultColors);
     EXPECT_FALSE(settings.animation);
     EXPECT_TRUE(settings.blocks);
@@ -70,11 +73,11 @@ TEST(Settings, SystemColourIsWrittenNegativeAndReadBackToTheSameBits)
     settings.colors = {0x80000014, 0x80000006, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0};
     IniDocument doc;
     writeSettings(doc, settings);
-    EXPECT_EQ(doc.value(u"Цвета", u"Цвет0"), QStringLiteral("-2147483628"));
-    EXPECT_EQ(doc.value(u"Цвета", u"Цвет1"), QStringLiteral("-2147483642"));
-    EXPECT_EQ(doc.value(u"Цвета", u"Цвет2"), QStringLiteral("-1"));
-    EXPECT_EQ(doc.value(u"Цвета", u"Цвет3"), QStringLiteral("-2147483648"));
-    EXPECT_EQ(doc.value(u"Цвета", u"Цвет4"), QStringLiteral("2147483647"));
+    EXPECT_EQ(doc.value("Цвета", "Цвет0"), "-2147483628");
+    EXPECT_EQ(doc.value("Цвета", "Цвет1"), "-2147483642");
+    EXPECT_EQ(doc.value("Цвета", "Цвет2"), "-1");
+    EXPECT_EQ(doc.value("Цвета", "Цвет3"), "-2147483648");
+    EXPECT_EQ(doc.value("Цвета", "Цвет4"), "2147483647");
     EXPECT_EQ(readSettings(IniDocument::parse(doc.serialize()), DefaultColors).colors, settings.colors);
 }
 
@@ -92,10 +95,10 @@ TEST(Settings, WriteThenReadGivesBackAnySettings)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const QByteArray starts[] = {
-        QByteArray(),
-        cp1251(QStringLiteral("[Цвета]\nЦвет2=1\n[x]\ny=1\n[Позиция]\r\nY = junk \r\n\r\n")),
-        cp1251(QStringLiteral("  [ПОЗИЦИЯ]\nx=5\nx=6\n[Настройка]\nБлоки=\n")),
+    const std::string starts[] = {
+        std::string(),
+        cp1251("[Цвета]\nЦвет2=1\n[x]\ny=1\n[Позиция]\r\nY = junk \r\n\r\n"),
+        cp1251("  [ПОЗИЦИЯ]\nx=5\nx=6\n[Настройка]\nБлоки=\n"),
     };
     for (int round = 0; round < 200; ++round) {
         Settings settings;
@@ -106,16 +109,70 @@ TEST(Settings, WriteThenReadGivesBackAnySettings)
         settings.y = int32_t(random());
         for (uint32_t &c : settings.colors)
             c = uint32_t(random());
-        for (const QByteArray &start : starts) {
+        for (const std::string &start : starts) {
             IniDocument doc = IniDocument::parse(start);
             writeSettings(doc, settings);
-            const QByteArray once = doc.serialize();
-            ASSERT_EQ(readSettings(IniDocument::parse(once), {}), settings) << once.toStdString();
+            const std::string once = doc.serialize();
+            ASSERT_EQ(readSettings(IniDocument::parse(once), {}), settings) << once;
             // A second write changes values in place and adds no line.
             writeSettings(doc, settings);
             ASSERT_EQ(doc.serialize(), once);
         }
     }
+}
+
+// The file the place reads from: the player's own, else the shipped one; nothing when neither
+// is a plain file, and then the game keeps the options it was made with.
+TEST(SettingsFiles, LoadReadsTheFileItsPlaceReadsFrom)
+{
+    const FilePlace place{"config/Grimzy.ini", "shipped/Grimzy.ini"};
+    const std::string ownSettings = cp1251("[Позиция]\r\nX=1\r\n");
+    const std::string shippedSettings = cp1251("[Позиция]\r\nX=2\r\n");
+    const struct
+    {
+        const char *what;
+        std::optional<FileKind> own;
+        bool shipped;
+        std::optional<int32_t> x;
+    } cases[] = {
+        {"neither", std::nullopt, false, std::nullopt},
+        {"the shipped one", std::nullopt, true, 2},
+        {"both", FileKind::File, true, 1},
+        {"a folder of the player's", FileKind::Other, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFiles files;
+        if (c.own)
+            files.entries[place.path] = {*c.own, ownSettings};
+        if (c.shipped)
+            files.put(place.fallback, shippedSettings);
+        const std::optional<Settings> settings = loadSettings(files, place, DefaultColors);
+        EXPECT_EQ(settings.has_value(), c.x.has_value());
+        if (settings && c.x) {
+            EXPECT_EQ(settings->x, *c.x);
+            EXPECT_EQ(settings->colors, DefaultColors);
+        }
+    }
+}
+
+// The eleven keys go into the player's file, read first from the shipped one, whose other lines
+// come along; the shipped file stays.
+TEST(SettingsFiles, SaveWritesThePlayersFileKeepingTheOtherLines)
+{
+    MemoryFiles files;
+    const FilePlace place{"config/Grimzy.ini", "shipped/Grimzy.ini"};
+    const std::string shipped = cp1251("[Чужое]\r\nКлюч=значение\r\n");
+    files.put(place.fallback, shipped);
+    Settings settings;
+    settings.sound = false;
+    settings.colors = DefaultColors;
+    saveSettings(files, place, settings);
+    IniDocument expected = IniDocument::parse(shipped);
+    writeSettings(expected, settings);
+    EXPECT_EQ(files.bytesAt(place.path), expected.serialize());
+    EXPECT_EQ(files.bytesAt(place.fallback), shipped);
+    EXPECT_EQ(loadSettings(files, place, {}), settings);
 }
 
 } // namespace

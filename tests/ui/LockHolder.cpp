@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
-    store::FileLock lock(QString::fromLocal8Bit(argv[1]));
+    files::FileLock lock(QString::fromLocal8Bit(argv[1]));
     if (!lock.lock())
         return 1;
     std::puts("locked");

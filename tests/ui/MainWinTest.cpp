@@ -6,6 +6,8 @@
 #include "ColorWin.h"
 #include "HintLabel.h"
 #include "KeyboardCell.h"
+#include "LinuxFiles.h"
+#include "Paths.h"
 #include "QtDisplay.h"
 #include "RecWin.h"
 #include "SoundCue.h"
@@ -95,6 +97,13 @@ Look lookOf(const TMainFrm &w, int col, int row)
     return Look::Empty;
 }
 
+// Written as another copy of the game writes it.
+void saveTable(const QString &path, const store::RecordTable &table)
+{
+    files::LinuxFiles files;
+    store::saveRecordsFile(files, files::toPath(path), table);
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -143,7 +152,7 @@ private:
     std::unique_ptr<TMainFrm> w;
     CountingCue cue;
 
-    void start() { startWith(store::FilePlaces::beside(dir->path())); }
+    void start() { startWith(store::FilePlaces::beside(files::toPath(dir->path()))); }
     void startWith(const store::FilePlaces &places)
     {
         w = std::make_unique<TMainFrm>(places);
@@ -210,7 +219,7 @@ private:
         store::RecordTable table{};
         store::resetRecords(table);
         for (qsizetype i = 0; i < points.size(); ++i) {
-            table[size_t(i)].setName(QStringLiteral("Другой%1").arg(i + 1));
+            table[size_t(i)].setName(QStringLiteral("Другой%1").arg(i + 1).toStdString());
             table[size_t(i)].Points = points[i];
         }
         return table;
@@ -218,7 +227,7 @@ private:
     // Such a table written as another copy of the game writes it.
     void writeTableOfNames(const QList<int> &points) const
     {
-        store::saveRecordsFile(dir->filePath(QStringLiteral("Record.dat")), tableOfNames(points));
+        saveTable(dir->filePath(QStringLiteral("Record.dat")), tableOfNames(points));
     }
     // Starts another copy of the game holding the lock of `file`; true once it holds it.
     static bool holdLock(QProcess &holder, const QString &file)
@@ -236,7 +245,7 @@ private:
         store::resetRecords(table);
         for (auto &record : table)
             record.Points = points;
-        store::saveRecordsFile(dir->filePath(QStringLiteral("Record.dat")), table);
+        saveTable(dir->filePath(QStringLiteral("Record.dat")), table);
     }
     QRect cellOnScreen(game::Cell c) const
     {
@@ -510,7 +519,7 @@ private slots:
         QVERIFY(w->Game.GameOver);
         QCOMPARE(w->Game.Score, 9);
         QCOMPARE(cue.plays, 3); // the move, the leader window opening and closing
-        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
+        QCOMPARE(QString::fromStdString(w->Records[0].name()), QStringLiteral("Маша"));
         QCOMPARE(w->Records[0].Points, 9);
         QFile file(dir->filePath(QStringLiteral("Record.dat")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -586,10 +595,10 @@ private slots:
         store::RecordTable expected = tableOfNames(others);
         if (row > 0) {
             store::insertScore(expected, row, 9);
-            expected[size_t(row - 1)].setName(QStringLiteral("Маша"));
+            expected[size_t(row - 1)].setName("Маша");
         }
-        QCOMPARE(readFile(file), store::serializeRecords(expected));
-        QCOMPARE(store::serializeRecords(w->Records), readFile(file));
+        QCOMPARE(readFile(file), QByteArray::fromStdString(store::serializeRecords(expected)));
+        QCOMPARE(QByteArray::fromStdString(store::serializeRecords(w->Records)), readFile(file));
     }
 
     /// The leader-table command shows the file as it is when the window opens.
@@ -603,7 +612,8 @@ private slots:
             QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(100, 250));
         });
         w->RecordsMI->trigger();
-        QCOMPARE(store::serializeRecords(shown), store::serializeRecords(tableOfNames({30, 20, 10})));
+        QCOMPARE(QByteArray::fromStdString(store::serializeRecords(shown)),
+                 QByteArray::fromStdString(store::serializeRecords(tableOfNames({30, 20, 10}))));
     }
 
     /// A lock left by a copy that was killed while it saved is taken over at once.
@@ -620,8 +630,8 @@ private slots:
         answerLeaders(QStringLiteral("Маша"));
         click(1, 20);
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
-        QCOMPARE(readFile(file), store::serializeRecords(w->Records));
+        QCOMPARE(QString::fromStdString(w->Records[0].name()), QStringLiteral("Маша"));
+        QCOMPARE(readFile(file), QByteArray::fromStdString(store::serializeRecords(w->Records)));
         QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
     }
 
@@ -654,7 +664,7 @@ private slots:
                  QStringLiteral("Unable to write to ") + QFileInfo(file).absoluteFilePath()
                      + QStringLiteral(": Resource temporarily unavailable"));
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
+        QCOMPARE(QString::fromStdString(w->Records[0].name()), QStringLiteral("Маша"));
 
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(WaitMs));
@@ -664,15 +674,15 @@ private slots:
             QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(100, 250));
         });
         w->RecordsMI->trigger();
-        QCOMPARE(shown[0].name(), QStringLiteral("Маша"));
+        QCOMPARE(QString::fromStdString(shown[0].name()), QStringLiteral("Маша"));
 
         w->NewGame->trigger(); // the next game, of 4 points
         setBoard(*w, {"11"});
         answerLeaders(QStringLiteral("Петя"));
         click(1, 20);
-        QCOMPARE(w->Records[0].name(), QStringLiteral("Маша"));
-        QCOMPARE(w->Records[1].name(), QStringLiteral("Петя"));
-        QCOMPARE(readFile(file), store::serializeRecords(w->Records));
+        QCOMPARE(QString::fromStdString(w->Records[0].name()), QStringLiteral("Маша"));
+        QCOMPARE(QString::fromStdString(w->Records[1].name()), QStringLiteral("Петя"));
+        QCOMPARE(readFile(file), QByteArray::fromStdString(store::serializeRecords(w->Records)));
     }
 
     /// Esc closes the window and writes the settings; a restart reads them back.
@@ -714,38 +724,39 @@ private slots:
         const QString shipped = dir->filePath(QStringLiteral("shipped"));
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("shipped")));
         w.reset();
-        startWith(store::FilePlaces::beside(shipped));
+        startWith(store::FilePlaces::beside(files::toPath(shipped)));
         w->SoundMI->trigger();
         w->move(300, 200);
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         store::RecordTable table{};
         store::resetRecords(table);
-        table[0].setName(QStringLiteral("Админ"));
+        table[0].setName("Админ");
         table[0].Points = 50;
-        store::saveRecordsFile(shipped + QStringLiteral("/Record.dat"), table);
+        saveTable(shipped + QStringLiteral("/Record.dat"), table);
         const QByteArray shippedIni = readFile(shipped + QStringLiteral("/Grimzy.ini"));
         const QByteArray shippedTable = readFile(shipped + QStringLiteral("/Record.dat"));
 
         const QString ownIni = dir->filePath(QStringLiteral("config/grimzy/Grimzy.ini"));
         const QString ownTable = dir->filePath(QStringLiteral("data/grimzy/Record.dat"));
-        const store::FilePlaces places{{ownIni, shipped + QStringLiteral("/Grimzy.ini")},
-                                       {ownTable, shipped + QStringLiteral("/Record.dat")}};
+        const store::FilePlaces places{
+            {files::toPath(ownIni), files::toPath(shipped + QStringLiteral("/Grimzy.ini"))},
+            {files::toPath(ownTable), files::toPath(shipped + QStringLiteral("/Record.dat"))}};
         w.reset();
         startWith(places);
         QVERIFY(!w->SoundMI->isChecked());
         QCOMPARE(w->pos(), QPoint(300, 200));
-        QCOMPARE(w->Records[0].name(), QStringLiteral("Админ"));
+        QCOMPARE(QString::fromStdString(w->Records[0].name()), QStringLiteral("Админ"));
 
         setBoard(*w, {"12", "11"});
         answerLeaders(QStringLiteral("Маша"));
         click(1, 20);
         QVERIFY(w->Game.GameOver);
         store::RecordTable written{};
-        store::parseRecords(readFile(ownTable), written);
+        store::parseRecords(readFile(ownTable).toStdString(), written);
         QCOMPARE(readFile(ownTable).size(), 280);
-        QCOMPARE(written[0].name(), QStringLiteral("Админ"));
-        QCOMPARE(written[1].name(), QStringLiteral("Маша"));
+        QCOMPARE(QString::fromStdString(written[0].name()), QStringLiteral("Админ"));
+        QCOMPARE(QString::fromStdString(written[1].name()), QStringLiteral("Маша"));
         QCOMPARE(written[1].Points, 9);
 
         w->SoundMI->trigger();
@@ -757,7 +768,7 @@ private slots:
         w.reset();
         startWith(places);
         QVERIFY(w->SoundMI->isChecked());
-        QCOMPARE(w->Records[1].name(), QStringLiteral("Маша"));
+        QCOMPARE(QString::fromStdString(w->Records[1].name()), QStringLiteral("Маша"));
     }
 
     /// Something other than a file in the settings file's place reads as no settings file.

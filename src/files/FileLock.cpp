@@ -3,7 +3,7 @@
 // across a dialog.
 #include "FileLock.h"
 
-#include "SafeWrite.h"
+#include "Folders.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -28,7 +28,7 @@
 #include <unistd.h>
 #endif
 
-namespace store {
+namespace files {
 
 namespace {
 
@@ -264,4 +264,4 @@ void FileLock::unlock()
     m_locked = false;
 }
 
-} // namespace store
+} // namespace files

@@ -9,7 +9,7 @@
 
 class QLockFile;
 
-namespace store {
+namespace files {
 
 class FileLock
 {
@@ -49,4 +49,4 @@ private:
     bool m_locked = false;
 };
 
-} // namespace store
+} // namespace files

@@ -2,13 +2,14 @@
 // lock held by a running copy is waited for and then refused without touching its files, and two
 // copies saving at once always leave one whole file.
 #include "FileLock.h"
+#include "FilesTestSupport.h"
 #include "IniFile.h"
 #include "Records.h"
 #include "Settings.h"
-#include "StoreTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -24,8 +26,12 @@
 #include <unistd.h>
 
 using namespace store;
-using storetest::readAll;
-using storetest::writeAll;
+using files::FileLock;
+using filestest::bytesOf;
+using filestest::DiskIni;
+using filestest::readAll;
+using filestest::saveRecordsFile;
+using filestest::writeAll;
 
 namespace {
 
@@ -135,7 +141,7 @@ private:
 // A settings file as a player left it, with a line of their own.
 QByteArray playersSettings()
 {
-    return storetest::cp1251(QStringLiteral("[Чужое]\r\nКлюч=значение\r\n[Позиция]\r\nX=7\r\n"));
+    return filestest::cp1251(QStringLiteral("[Чужое]\r\nКлюч=значение\r\n[Позиция]\r\nX=7\r\n"));
 }
 
 // The eleven keys of one save, each telling which copy wrote it and when, so that a file mixed
@@ -156,15 +162,15 @@ Settings settingsOf(int copy, int save)
 // key from that save, the player's own lines as they were, and nothing else.
 bool isOneWholeSave(const QByteArray &bytes)
 {
-    const int x = readSettings(IniDocument::parse(bytes), {}).x;
-    IniDocument expected = IniDocument::parse(playersSettings());
+    const int x = readSettings(IniDocument::parse(bytes.toStdString()), {}).x;
+    IniDocument expected = IniDocument::parse(playersSettings().toStdString());
     writeSettings(expected, settingsOf(x / 100000, x % 100000));
-    return bytes == expected.serialize();
+    return bytes == bytesOf(expected.serialize());
 }
 
 void saveSettings(const QString &path, int copy, int save)
 {
-    IniFile(path).update([&](IniDocument &document) { writeSettings(document, settingsOf(copy, save)); });
+    DiskIni(path).update([&](IniDocument &document) { writeSettings(document, settingsOf(copy, save)); });
 }
 
 RecordTable tableOf(int points)
@@ -180,10 +186,10 @@ class FileLockTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(storetest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
+        ASSERT_TRUE(filestest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("game")));
     }
-    void TearDown() override { storetest::setMode(folder(), 0755); } // else it cannot be removed
+    void TearDown() override { filestest::setMode(folder(), 0755); } // else it cannot be removed
 
     QString folder() const { return m_dir.filePath(QStringLiteral("game")); }
     QString path(const QString &name) const { return QDir(folder()).filePath(name); }
@@ -217,7 +223,7 @@ struct KillCase
 // count it as stale.
 TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
 {
-    const std::vector<int> renames = storetest::renameCalls();
+    const std::vector<int> renames = filestest::renameCalls();
     const KillCase cases[] = {
         {"settings, killed taking the lock", "Grimzy.ini", {SYS_fdatasync}, Left::Lock},
         {"settings, killed before filling the lock file", "Grimzy.ini", {SYS_flock}, Left::EmptyLock},
@@ -238,7 +244,7 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
             else
                 saveRecordsFile(file, tableOf(generation));
         };
-        writeAll(file, settings ? playersSettings() : serializeRecords(tableOf(1)));
+        writeAll(file, settings ? playersSettings() : bytesOf(serializeRecords(tableOf(1))));
         const QByteArray old = readAll(file);
         const QString own = path(name + QStringLiteral(".backup"));
         writeAll(own, "the player's own copy");
@@ -246,7 +252,7 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(own).constData(), hourAgo, 0), 0);
 
         Child dying([&] {
-            if (!storetest::filterSystemCalls(c.calls, SECCOMP_RET_KILL_PROCESS))
+            if (!filestest::filterSystemCalls(c.calls, SECCOMP_RET_KILL_PROCESS))
                 return ChildCannotFilter;
             save(2);
             return ChildDone;
@@ -268,12 +274,54 @@ TEST_F(FileLockTest, SaveKilledHalfWayIsTidiedUpByTheNextSave)
         EXPECT_EQ(files(), (QStringList{name, name + QStringLiteral(".backup")}));
         EXPECT_EQ(readAll(own), "the player's own copy");
         if (settings)
-            EXPECT_TRUE(readSettings(IniFile(file).load(), {}) == settingsOf(1, 3));
+            EXPECT_TRUE(readSettings(DiskIni(file).load(), {}) == settingsOf(1, 3));
         else
-            EXPECT_EQ(readAll(file), serializeRecords(tableOf(3)));
+            EXPECT_EQ(readAll(file), bytesOf(serializeRecords(tableOf(3))));
         QFile::remove(file);
         QFile::remove(own);
     }
+}
+
+// A copy that has just made its lock file holds it from that moment, before it has written its
+// process id into it: stopped there, for as long as it likes, it keeps the lock, though the file
+// stays empty and looks as old as a dead copy's. Another copy waits and then gives up, leaving the
+// file alone; once the first copy is gone, the next save takes the empty file over.
+TEST_F(FileLockTest, EmptyLockFileOfALiveCopyIsKeptUntilTheCopyIsGone)
+{
+    const QString file = path(QStringLiteral("Grimzy.ini"));
+    const QString lockPath = file + QStringLiteral(".lock");
+    writeAll(file, playersSettings());
+    const QByteArray old = readAll(file);
+    {
+        // What a copy does first when it takes the lock: make the file, then lock it.
+        Signal holding;
+        Signal release;
+        Child stopped([&] {
+            const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return ChildFailed;
+            holding.raise();
+            release.wait(ChildMs);
+            return ChildDone;
+        });
+        holding.closeWriter();
+        ASSERT_TRUE(holding.wait(ChildMs)) << "the other copy never made its lock file";
+        // As old as a lock file left by a copy that died long ago.
+        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), hourAgo, 0), 0);
+
+        FileLock waiting(file);
+        EXPECT_FALSE(waiting.lock(std::chrono::milliseconds(1500))) << "took a live copy's lock over";
+        EXPECT_EQ(filestest::storeErrorOf([&] { saveSettings(file, 2, 1); }), "Unable to write to " + file);
+        EXPECT_TRUE(QFileInfo(lockPath).exists());
+        EXPECT_EQ(QFileInfo(lockPath).size(), 0);
+        EXPECT_EQ(readAll(file), old);
+    } // the stopped copy is killed here
+
+    ASSERT_NO_THROW(saveSettings(file, 2, 2));
+    EXPECT_TRUE(isOneWholeSave(readAll(file)));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Grimzy.ini")});
 }
 
 // While another copy holds the lock (and writes its temporary file, where the folder takes one),
@@ -291,13 +339,13 @@ TEST_F(FileLockTest, LockOfARunningCopyIsWaitedForThenRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = path(QStringLiteral("Grimzy.ini"));
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         writeAll(file, playersSettings());
-        ASSERT_TRUE(storetest::setMode(file, 0666));
+        ASSERT_TRUE(filestest::setMode(file, 0666));
         const QByteArray old = readAll(file);
         const QString theirs = path(QStringLiteral("Grimzy.ini.qWeRtY"));
         if (c.inPlace) {
-            ASSERT_TRUE(storetest::setMode(folder(), 0555));
+            ASSERT_TRUE(filestest::setMode(folder(), 0555));
         } else {
             writeAll(theirs, "half a save");
         }
@@ -325,7 +373,7 @@ TEST_F(FileLockTest, LockOfARunningCopyIsWaitedForThenRefused)
             Child saver(
                 [&] {
                     const std::optional<QString> error
-                        = storetest::storeErrorOf([&] { saveSettings(file, 1, generation); });
+                        = filestest::storeErrorOf([&] { saveSettings(file, 1, generation); });
                     if (!error)
                         return Saved;
                     return *error == "Unable to write to " + file ? Refused : OtherError;
@@ -346,7 +394,7 @@ TEST_F(FileLockTest, LockOfARunningCopyIsWaitedForThenRefused)
         EXPECT_EQ(save(2), Saved);
         EXPECT_TRUE(isOneWholeSave(readAll(file)));
         EXPECT_EQ(files(), QStringList{QStringLiteral("Grimzy.ini")});
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         QFile::remove(file);
     }
 }
@@ -366,11 +414,11 @@ TEST_F(FileLockTest, TwoCopiesSavingAtOnceLeaveOneWholeFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = path(QStringLiteral("Grimzy.ini"));
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         writeAll(file, playersSettings());
-        ASSERT_TRUE(storetest::setMode(file, 0666));
+        ASSERT_TRUE(filestest::setMode(file, 0666));
         if (c.inPlace) {
-            ASSERT_TRUE(storetest::setMode(folder(), 0555));
+            ASSERT_TRUE(filestest::setMode(folder(), 0555));
         }
 
         Signal start;
@@ -383,8 +431,8 @@ TEST_F(FileLockTest, TwoCopiesSavingAtOnceLeaveOneWholeFile)
                 for (int save = 0; save < Saves; ++save) {
                     try {
                         // What a save reads under the lock is the other copy's whole save.
-                        IniFile(file).update([&](IniDocument &document) {
-                            const QByteArray read = document.serialize();
+                        DiskIni(file).update([&](IniDocument &document) {
+                            const QByteArray read = bytesOf(document.serialize());
                             whole = whole && (isOneWholeSave(read) || read == playersSettings());
                             writeSettings(document, settingsOf(id, save));
                         });
@@ -414,10 +462,10 @@ TEST_F(FileLockTest, TwoCopiesSavingAtOnceLeaveOneWholeFile)
         EXPECT_EQ(two, ChildDone);
         const QByteArray last = readAll(file);
         EXPECT_TRUE(isOneWholeSave(last)) << last.toStdString();
-        const int lastX = readSettings(IniDocument::parse(last), {}).x;
+        const int lastX = readSettings(IniDocument::parse(last.toStdString()), {}).x;
         EXPECT_EQ(lastX % 100000, Saves - 1) << "the last save of one copy is the file";
         EXPECT_EQ(files(), QStringList{QStringLiteral("Grimzy.ini")});
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
         QFile::remove(file);
     }
 }

@@ -1,11 +1,11 @@
 // The steps of a safe save that the other store tests do not reach: the rename that puts the new
 // file in place failing, and a folder the player may not add files to, where the settings file
 // and the leader table are written in place when they themselves are writable.
+#include "SafeWrite.h"
+#include "FilesTestSupport.h"
 #include "IniFile.h"
 #include "Records.h"
-#include "SafeWrite.h"
 #include "Settings.h"
-#include "StoreTestSupport.h"
 
 #include <QDir>
 
@@ -15,10 +15,13 @@
 #include <functional>
 
 using namespace store;
-using storetest::cp1251;
-using storetest::readAll;
-using storetest::UserRun;
-using storetest::writeAll;
+using files::replaceFile;
+using filestest::cp1251;
+using filestest::DiskIni;
+using filestest::readAll;
+using filestest::saveRecordsFile;
+using filestest::UserRun;
+using filestest::writeAll;
 
 namespace {
 
@@ -27,11 +30,11 @@ class SafeWriteTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(storetest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
+        ASSERT_TRUE(filestest::setMode(m_dir.path(), 0755)); // nobody must reach the game folder
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("game")));
-        ASSERT_TRUE(storetest::setMode(folder(), 0755));
+        ASSERT_TRUE(filestest::setMode(folder(), 0755));
     }
-    void TearDown() override { storetest::setMode(folder(), 0755); } // else it cannot be removed
+    void TearDown() override { filestest::setMode(folder(), 0755); } // else it cannot be removed
 
     QString folder() const { return m_dir.filePath(QStringLiteral("game")); }
     QTemporaryDir m_dir;
@@ -49,7 +52,7 @@ struct LockedCase
 
 void saveDefaultSettings(const QString &path)
 {
-    const IniFile file(path);
+    const DiskIni file(path);
     IniDocument doc = file.load();
     writeSettings(doc, Settings{});
     file.save(doc);
@@ -91,14 +94,14 @@ TEST_F(SafeWriteTest, WritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace)
     for (const LockedCase &c : cases) {
         const QString file = QDir(folder()).filePath(QString::fromLatin1(c.name));
         writeAll(file, c.old);
-        ASSERT_TRUE(storetest::setMode(file, c.mode));
+        ASSERT_TRUE(filestest::setMode(file, c.mode));
     }
-    ASSERT_TRUE(storetest::setMode(folder(), 0555));
+    ASSERT_TRUE(filestest::setMode(folder(), 0555));
 
     for (const LockedCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = QDir(folder()).filePath(QString::fromLatin1(c.name));
-        const UserRun run = storetest::runAsOrdinaryUser(folder(), [&] { c.save(file); });
+        const UserRun run = filestest::runAsOrdinaryUser(folder(), [&] { c.save(file); });
         if (run.outcome == UserRun::CannotDropRoot) {
             GTEST_SKIP() << "cannot switch to the user nobody, and root writes anything";
         }
@@ -130,12 +133,12 @@ TEST_F(SafeWriteTest, FailedRenameKeepsTheOldFileAndSaysWhy)
         {"Any.file", [](const QString &path) { return replaceFile(path, "new"); }, "Device or resource busy"},
         {"Grimzy.ini",
          [](const QString &path) {
-             return storetest::storeErrorOf([&] { saveDefaultSettings(path); }).value_or("no error");
+             return filestest::storeErrorOf([&] { saveDefaultSettings(path); }).value_or("no error");
          },
          "Unable to write to <path>"},
         {"Record.dat",
          [](const QString &path) {
-             return storetest::storeErrorOf([&] { saveDefaultRecords(path); }).value_or("no error");
+             return filestest::storeErrorOf([&] { saveDefaultRecords(path); }).value_or("no error");
          },
          "Unable to write to <path>: Device or resource busy"},
     };
@@ -144,7 +147,7 @@ TEST_F(SafeWriteTest, FailedRenameKeepsTheOldFileAndSaysWhy)
         const QString file = QDir(folder()).filePath(QString::fromLatin1(c.name));
         writeAll(file, old);
         QString result;
-        if (!storetest::runWithRenamesFailing(EBUSY, [&] { result = c.save(file); })) {
+        if (!filestest::runWithRenamesFailing(EBUSY, [&] { result = c.save(file); })) {
             GTEST_SKIP() << "cannot make renames fail here: no system call filter";
         }
         EXPECT_EQ(result, QString::fromLatin1(c.expected).replace(QStringLiteral("<path>"), file));

@@ -3,6 +3,7 @@
 #include "SafeWrite.h"
 
 #include "FileLock.h"
+#include "Folders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -20,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-namespace store {
+namespace files {
 
 namespace {
 
@@ -129,15 +128,6 @@ std::optional<QString> writeInPlace(const QString &target, const QByteArray &byt
 
 } // namespace
 
-QString makeFolderOf(const QString &path)
-{
-    // A player's own folder appears with the first file saved into it, with the usual permissions.
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(),
-                                        error);
-    return error ? QString::fromLocal8Bit(error.message()) : QString();
-}
-
 QString replaceFile(const QString &path, const QByteArray &bytes, const FileLock &lock)
 {
     Q_ASSERT(lock.isLocked());
@@ -174,4 +164,4 @@ QString replaceFile(const QString &path, const QByteArray &bytes)
     return replaceFile(path, bytes, lock);
 }
 
-} // namespace store
+} // namespace files

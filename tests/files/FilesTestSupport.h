@@ -1,5 +1,6 @@
-// Shared fixtures of the store tests: windows-1251 text from the system codec, file helpers, ways
-// to make a write or a rename fail that work even for root, and a way to act as an ordinary user.
+// Shared fixtures of the file-layer tests: the store over the Linux game's files with Qt's types,
+// windows-1251 text from the system codec, file helpers, ways to make a write or a rename fail
+// that work even for root, and a way to act as an ordinary user.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include "IniFile.h"
+#include "LinuxFiles.h"
+#include "Paths.h"
+#include "Records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <grp.h>
 #include <iterator>
 #include <linux/audit.h>
@@ -47,7 +52,64 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 }
 QT_END_NAMESPACE
 
-namespace storetest {
+namespace filestest {
+
+// The Linux game's files, as the store sees them.
+inline files::LinuxFiles &linuxFiles()
+{
+    static files::LinuxFiles files;
+    return files;
+}
+
+inline QByteArray bytesOf(const std::string &bytes)
+{
+    return QByteArray::fromStdString(bytes);
+}
+
+// The settings file at a path given as Qt gives it.
+class DiskIni
+{
+public:
+    explicit DiskIni(QString path) : m_path(std::move(path)) { }
+    const QString &path() const { return m_path; }
+    store::IniDocument load() const { return file().load(); }
+    void save(const store::IniDocument &document) const { file().save(document); }
+    void update(const std::function<void(store::IniDocument &)> &change, const QString &fallback = {}) const
+    {
+        file().update(change, fallback.isEmpty() ? std::filesystem::path() : files::toPath(fallback));
+    }
+
+private:
+    store::IniFile file() const { return store::IniFile(linuxFiles(), files::toPath(m_path)); }
+    QString m_path;
+};
+
+inline void loadRecordsFile(const QString &path, store::RecordTable &table)
+{
+    store::loadRecordsFile(linuxFiles(), files::toPath(path), table);
+}
+
+inline void saveRecordsFile(const QString &path, const store::RecordTable &table)
+{
+    store::saveRecordsFile(linuxFiles(), files::toPath(path), table);
+}
+
+inline store::FilePlace placeOf(const QString &path, const QString &fallback = {})
+{
+    return {files::toPath(path), fallback.isEmpty() ? std::filesystem::path() : files::toPath(fallback)};
+}
+
+inline void readRecords(const store::FilePlace &place, const store::UnsavedRecords &unsaved,
+                        store::RecordTable &table)
+{
+    store::readRecords(linuxFiles(), place, unsaved, table);
+}
+
+inline int addRecordToFile(const store::FilePlace &place, store::UnsavedRecords &unsaved,
+                           store::RecordTable &table, int32_t score, const QString &name)
+{
+    return store::addRecordToFile(linuxFiles(), place, unsaved, table, score, name.toStdString());
+}
 
 // Independent of the code under test: the system's codec, fine for text it can encode.
 inline QByteArray cp1251(const QString &text)
@@ -288,4 +350,4 @@ private:
     bool m_mounted = false;
 };
 
-} // namespace storetest
+} // namespace filestest

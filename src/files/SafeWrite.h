@@ -4,12 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace store {
+namespace files {
 
 class FileLock;
-
-// Makes the folder of `path` when it is missing. Returns an empty string on success, else the reason.
-QString makeFolderOf(const QString &path);
 
 // Makes the folder of `path` when it is missing, writes `bytes` to a temporary file beside `path`,
 // forces it to the disk and renames it over `path`. Returns an empty string on success, else the
@@ -21,4 +18,4 @@ QString replaceFile(const QString &path, const QByteArray &bytes, const FileLock
 // The same under a FileLock of its own; the reason when another copy keeps the file locked.
 QString replaceFile(const QString &path, const QByteArray &bytes);
 
-} // namespace store
+} // namespace files

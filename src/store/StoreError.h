@@ -1,0 +1,23 @@
+// A write of one of the game's files that did not reach the disk.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// what() is the UTF-8 text shown to the player.
+class StoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file as an error message names it: its absolute path, UTF-8.
+std::string shownPath(const std::filesystem::path &path);
+// "Unable to write to <path>", with ": <reason>" when a reason is given.
+[[noreturn]] void throwUnableToWrite(const std::filesystem::path &path, std::string_view reason = {});
+
+} // namespace store
