@@ -1,6 +1,7 @@
 // Grimzy for Windows: start-up of the application and its main window.
 #include "AboutWindow.h"
 #include "ColourWindow.h"
+#include "LeaderWindow.h"
 #include "MainWindow.h"
 #include "Places.h"
 #include "Texts.h"
@@ -12,13 +13,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // Today's tooltips, edit boxes and dialogs, as the manifest asks.
     const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    if (!TMainFrm::registerClass(instance)
+    if (!TMainFrm::registerClass(instance) || !TRecFrm::registerClass(instance)
         || !TColorFrm::registerClass(instance) || !TAboutFrm::registerClass(instance))
         return 1;
 
     // The settings and the leader table live beside the executable, or in %APPDATA%\Grimzy when
     // the game may not write there.
-    TMainFrm mainFrm(winfiles::executableFolder());
+    TMainFrm mainFrm(winfiles::executableFolder(), winfiles::filePlaces());
     if (!mainFrm.create()) {
         MessageBoxW(nullptr, texts::NoWindow, texts::AppTitle, MB_OK | MB_ICONERROR);
         return 1;

@@ -5,6 +5,31 @@
 
 namespace winfiles {
 
+namespace {
+
+std::wstring environmentVariable(const wchar_t *name)
+{
+    const DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
+    if (length == 0)
+        return {};
+    std::wstring value(length, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), length));
+    return value;
+}
+
+// %APPDATA%: the roaming application data of the player, as Windows sets it for every process.
+std::filesystem::path playerFolder()
+{
+    std::wstring appData = environmentVariable(L"APPDATA");
+    if (appData.empty()) {
+        const std::wstring profile = environmentVariable(L"USERPROFILE");
+        appData = profile.empty() ? executableFolder() : profile + L"\\AppData\\Roaming";
+    }
+    return std::filesystem::path(appData) / L"Grimzy";
+}
+
+} // namespace
+
 std::wstring executableFolder()
 {
     // Long paths need more than MAX_PATH: grow until the whole name fits.
@@ -21,6 +46,34 @@ std::wstring executableFolder()
     }
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+bool mayWrite(const std::wstring &folder)
+{
+    // Windows' permissions are read best by asking: a read-only attribute on a folder says
+    // nothing, and access lists may say no to one user and yes to another.
+    for (unsigned tag = GetCurrentProcessId();; ++tag) {
+        const std::wstring probe = folder + L"\\grimzy-" + std::to_wstring(tag) + L".probe";
+        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+}
+
+store::PlaceFacts placeFacts(const std::wstring &exeDir)
+{
+    store::PlaceFacts facts;
+    facts.exeDir = std::filesystem::path(exeDir);
+    facts.layout = store::Layout::Portable;
+    facts.exeDirWritable = mayWrite(exeDir);
+    facts.configDir = playerFolder();
+    facts.dataDir = facts.configDir;
+    return facts;
 }
 
 } // namespace winfiles

@@ -1,11 +1,25 @@
 // Where the running game and its files are.
 #pragma once
 
+#include "FilePlaces.h"
+
 #include <string>
 
 namespace winfiles {
 
 // The folder grimzy.exe runs from, without a trailing separator.
 std::wstring executableFolder();
+
+// Whether a file can be made in `folder` now: tried with a file that goes again at once.
+bool mayWrite(const std::wstring &folder);
+
+// The facts the choice rests on: the executable's folder and whether the game may write there,
+// and the player's folder %APPDATA%\Grimzy for both files otherwise.
+store::PlaceFacts placeFacts(const std::wstring &exeDir);
+
+inline store::FilePlaces filePlaces()
+{
+    return store::choosePlaces(placeFacts(executableFolder()));
+}
 
 } // namespace winfiles

@@ -5,6 +5,7 @@
 #include "AboutWindow.h"
 #include "CellPainter.h"
 #include "ColourWindow.h"
+#include "LeaderWindow.h"
 #include "MessageBoxes.h"
 #include "SystemColours.h"
 #include "Texts.h"
@@ -21,17 +22,6 @@ constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
 constexpr DWORD ExStyle = 0;
 constexpr UINT HintTimer = 1;
 constexpr UINT HintMs = 2000;
-
-enum Command : UINT {
-    NewGameId = 100,
-    RecordsId,
-    ExitId,
-    AnimId,
-    KonturId,
-    SoundId,
-    ColoId,
-    AboutId,
-};
 
 int floorDiv(int value, int by)
 {
@@ -83,8 +73,11 @@ bool TMainFrm::registerClass(HINSTANCE instance)
     return Window::registerClass(instance, ClassName, GetSysColorBrush(COLOR_BTNFACE), IDC_ARROW);
 }
 
-TMainFrm::TMainFrm(std::wstring exeDir)
-    : Game(static_cast<BoardView &>(*this)), m_exeDir(std::move(exeDir)), m_click(m_exeDir)
+TMainFrm::TMainFrm(std::wstring exeDir, store::FilePlaces places)
+    : Game(static_cast<BoardView &>(*this)),
+      m_exeDir(std::move(exeDir)),
+      m_click(m_exeDir),
+      m_places(std::move(places))
 { }
 
 TMainFrm::~TMainFrm()
@@ -111,12 +104,12 @@ HMENU TMainFrm::buildMenu()
         std::initializer_list<Item> items;
     };
     const Menu menus[] = {
-        {texts::GameMenu, {{NewGameId, texts::NewGame, false}, {RecordsId, texts::RecordsMI, false},
-                           {0, nullptr, false}, {ExitId, texts::ExitMI, false}}},
-        {texts::SettingsMenu, {{AnimId, texts::AnimMI, true}, {KonturId, texts::KonturMI, false},
-                               {SoundId, texts::SoundMI, true}, {0, nullptr, false},
-                               {ColoId, texts::ColoMI, false}}},
-        {texts::HelpMenu, {{AboutId, texts::AboutMI, false}}},
+        {texts::GameMenu, {{NewGameMIId, texts::NewGame, false}, {RecordsMIId, texts::RecordsMI, false},
+                           {0, nullptr, false}, {ExitMIId, texts::ExitMI, false}}},
+        {texts::SettingsMenu, {{AnimMIId, texts::AnimMI, true}, {KonturMIId, texts::KonturMI, false},
+                               {SoundMIId, texts::SoundMI, true}, {0, nullptr, false},
+                               {ColoMIId, texts::ColoMI, false}}},
+        {texts::HelpMenu, {{AboutMIId, texts::AboutMI, false}}},
     };
     HMENU bar = CreateMenu();
     for (const Menu &menu : menus) {
@@ -135,7 +128,7 @@ HMENU TMainFrm::buildMenu()
 bool TMainFrm::create()
 {
     m_menu = buildMenu();
-    ACCEL keys[] = {{FVIRTKEY, VK_F5, NewGameId}, {FVIRTKEY, VK_ESCAPE, ExitId}};
+    ACCEL keys[] = {{FVIRTKEY, VK_F5, NewGameMIId}, {FVIRTKEY, VK_ESCAPE, ExitMIId}};
     m_accelerators = CreateAcceleratorTableW(keys, int(std::size(keys)));
     if (!createWindow(ExStyle, ClassName, texts::AppTitle, Style, m_framePos.x, m_framePos.y, 0, 0, nullptr,
                       m_menu))
@@ -149,7 +142,9 @@ bool TMainFrm::create()
     m_tool.uId = 1;
     m_tool.lpszText = const_cast<wchar_t *>(L"");
     SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&m_tool));
-    return true;
+    // The leader window lives as long as the main window, hidden until a command shows it.
+    RecFrm = std::make_unique<TRecFrm>(Records);
+    return RecFrm->create(m_hwnd);
 }
 
 void TMainFrm::show(int showCommand)
@@ -165,8 +160,12 @@ void TMainFrm::show(int showCommand)
 
 void TMainFrm::FormShow()
 {
+    IniName = m_places.settings.path;
+    RecName = m_places.records.path;
+    LoadRecords();
     win::useSystemColours();
     Scheme.DefaultColors();
+    readSettings();
     makeBoardBitmap();
     // Placed, then enlarged as the monitor it stands on asks.
     const POINT at = ontoAMonitor(m_framePos, win::outerSize(display::BoardWidth, display::BoardHeight, Style,
@@ -309,25 +308,25 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 void TMainFrm::onCommand(UINT id)
 {
     switch (id) {
-    case NewGameId:
+    case NewGameMIId:
         NewGameClick();
         break;
-    case RecordsId:
+    case RecordsMIId:
         RecordsMIClick();
         break;
-    case ExitId:
+    case ExitMIId:
         ExitMIClick();
         break;
-    case AnimId:
-    case KonturId:
-    case SoundId:
+    case AnimMIId:
+    case KonturMIId:
+    case SoundMIId:
         // The mark is the option: a click flips it and does nothing else.
         CheckMenuItem(m_menu, id, MF_BYCOMMAND | (isTicked(id) ? MF_UNCHECKED : MF_CHECKED));
         break;
-    case ColoId:
+    case ColoMIId:
         ColoMIClick();
         break;
-    case AboutId:
+    case AboutMIId:
         AboutMIClick();
         break;
     }
@@ -385,7 +384,7 @@ void TMainFrm::paintKeyMark(HDC dc)
 
 void TMainFrm::DrawCell(int col, int row, bool pressed)
 {
-    const auto look = isTicked(KonturId) ? display::PressedLook::Block : display::PressedLook::Sunken;
+    const auto look = isTicked(KonturMIId) ? display::PressedLook::Block : display::PressedLook::Sunken;
     display::paintCell(m_pixels, Scheme, col, row, Game.Board(col, row), pressed, look);
     markDirty(display::cellRect(col, row));
 }
@@ -423,12 +422,12 @@ void TMainFrm::setCaption(const std::string &text)
 
 bool TMainFrm::animates() const
 {
-    return isTicked(AnimId);
+    return isTicked(AnimMIId);
 }
 
 void TMainFrm::cue()
 {
-    if (isTicked(SoundId))
+    if (isTicked(SoundMIId))
         m_click.play();
 }
 

@@ -7,8 +7,12 @@
 #include "ColorScheme.h"
 #include "Game.h"
 #include "Geometry.h"
+#include "FilePlaces.h"
 #include "KeyboardCell.h"
 #include "Pixels.h"
+#include "Records.h"
+#include "Settings.h"
+#include "WinFiles.h"
 #include "Window.h"
 
 #include <commctrl.h>
@@ -17,6 +21,8 @@
 #include <optional>
 #include <string>
 
+class TRecFrm;
+
 class TMainFrm final : public win::Window, private BoardView
 {
 public:
@@ -24,7 +30,8 @@ public:
     static bool registerClass(HINSTANCE instance);
 
     // `exeDir` is the executable's folder: the click that ships with the game lies there.
-    explicit TMainFrm(std::wstring exeDir);
+    // `places` says where the settings and the leader table are read and written.
+    TMainFrm(std::wstring exeDir, store::FilePlaces places);
     ~TMainFrm() override;
 
     // Makes the window, still hidden, and the leader window beside it.
@@ -36,6 +43,10 @@ public:
 
     game::Game Game;
     display::ColorScheme Scheme;
+    store::RecordTable Records{};
+    std::filesystem::path IniName; // the settings file written at close
+    std::filesystem::path RecName; // the leader-table file written when a score enters
+    std::unique_ptr<TRecFrm> RecFrm;
 
     // Handlers; pointer positions are pixels of the board image.
     void FormShow();
@@ -53,6 +64,17 @@ public:
     void LoadRecords();
     void AddRecord();
 
+    // The menu's commands; the three options' check marks are the options themselves.
+    enum Command : UINT {
+        NewGameMIId = 100,
+        RecordsMIId,
+        ExitMIId,
+        AnimMIId,
+        KonturMIId,
+        SoundMIId,
+        ColoMIId,
+        AboutMIId,
+    };
     bool isTicked(UINT item) const;
 
 private:
@@ -88,8 +110,14 @@ private:
     void markDirty(const display::Rect &board);
     std::optional<game::Cell> cellUnderPointer() const;
 
+    void readSettings();
+    store::Settings currentSettings() const;
+
     std::wstring m_exeDir;
     win::ClickSound m_click;
+    winfiles::WinFiles m_files;
+    store::FilePlaces m_places;
+    store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     HMENU m_menu = nullptr;
     HACCEL m_accelerators = nullptr;
     HWND m_tooltip = nullptr;

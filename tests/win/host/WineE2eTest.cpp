@@ -16,56 +16,6 @@ using namespace wine;
 
 namespace {
 
-constexpr uint32_t Seed = 2025;
-
-QProcessEnvironment seeded(uint32_t seed = Seed)
-{
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("GRIMZY_SEED"), QString::number(seed));
-    return env;
-}
-
-// The biggest group of the board, and a cell of it.
-e2e::Group biggestGroup(const game::Grid &board)
-{
-    e2e::Group best;
-    for (const e2e::Group &group : e2e::groupsOfTwoOrMore(toE2e(board))) {
-        if (group.size() > best.size())
-            best = group;
-    }
-    return best;
-}
-
-// A lone cube of the board: a group of one.
-std::optional<e2e::Cell> loneCube(const game::Grid &board)
-{
-    const e2e::Grid grid = toE2e(board);
-    for (int col = 1; col <= game::Cols; ++col)
-        for (int row = 1; row <= game::Rows; ++row)
-            if (e2e::groupAt(grid, {col, row}).size() == 1)
-                return e2e::Cell{col, row};
-    return std::nullopt;
-}
-
-struct NullView final : BoardView
-{
-    void DrawCell(int, int, bool) override { }
-    void present() override { }
-    void setCaption(const std::string &) override { }
-    bool animates() const override { return false; }
-};
-
-// The board after the group through `cell` is played, by the core's own rules.
-game::Grid afterMove(const game::Grid &board, e2e::Cell cell)
-{
-    NullView view;
-    game::Game model(view, [](int) { return 0; });
-    model.Board = board;
-    model.hoverCell(cell.col, cell.row);
-    model.PlayMove();
-    return model.Board;
-}
-
 // The game's tooltip: a small shown window of the game's other than its main window.
 std::optional<QRect> shownTooltip(const WineGame &game)
 {
@@ -289,26 +239,13 @@ TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
     // «Настройка», its last item «Цвет кубиков и фона...».
     for (const char *key : {"F10", "Right", "Return", "Up", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
-    const auto windowNamed = [&](const QString &name) {
-        std::optional<WindowId> found;
-        e2e::waitUntil(
-            [&] {
-                for (const WindowId window : game.newWindows()) {
-                    if (game.desktop().windowName(window) == name && isMapped(game.desktop().environment(), window))
-                        found = window;
-                }
-                return found.has_value();
-            },
-            20s);
-        return found;
-    };
-    const std::optional<WindowId> dialog = windowNamed(QStringLiteral("Установка цветов"));
+    const std::optional<WindowId> dialog = game.waitForWindow(QStringLiteral("Установка цветов"));
     ASSERT_TRUE(dialog);
     // Tab gives the first swatch the focus, Down the next one: cube colour 1; Return opens the
     // picker on it, in Russian and opened full.
     for (const char *key : {"Tab", "Down", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
-    const std::optional<WindowId> picker = windowNamed(QStringLiteral("Выбор цвета"));
+    const std::optional<WindowId> picker = game.waitForWindow(QStringLiteral("Выбор цвета"));
     ASSERT_TRUE(picker);
     EXPECT_GT(game.desktop().geometry(*picker).width(), 400) << "the picker is not opened full";
     // Wine's picker opens with the red channel's box focused and its text selected (Windows'
@@ -329,11 +266,11 @@ TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
     // Opened again and left with Esc: nothing changes.
     for (const char *key : {"F10", "Right", "Return", "Up", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
-    const std::optional<WindowId> again = windowNamed(QStringLiteral("Установка цветов"));
+    const std::optional<WindowId> again = game.waitForWindow(QStringLiteral("Установка цветов"));
     ASSERT_TRUE(again);
     for (const char *key : {"Tab", "Tab", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
-    const std::optional<WindowId> secondPicker = windowNamed(QStringLiteral("Выбор цвета"));
+    const std::optional<WindowId> secondPicker = game.waitForWindow(QStringLiteral("Выбор цвета"));
     ASSERT_TRUE(secondPicker);
     ASSERT_TRUE(game.desktop().type(QStringLiteral("255")));
     ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
@@ -402,26 +339,3 @@ TEST(WineScaleTest, HighResolutionsEnlargeTheBoardByAWholeFactor)
     }
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    Paths &given = paths();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString name = QString::fromLocal8Bit(argv[i]);
-        const QString value = QString::fromLocal8Bit(argv[i + 1]);
-        if (name == QStringLiteral("--wine-run"))
-            given.wineRun = value;
-        else if (name == QStringLiteral("--exe"))
-            given.exe = value;
-        else if (name == QStringLiteral("--session"))
-            given.sessionFile = value;
-        else if (name == QStringLiteral("--click"))
-            given.clickSound = value;
-    }
-    if (given.wineRun.isEmpty() || given.exe.isEmpty() || given.sessionFile.isEmpty() || given.clickSound.isEmpty()) {
-        fprintf(stderr, "usage: %s --wine-run FILE --exe FILE --session FILE --click FILE\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
-}

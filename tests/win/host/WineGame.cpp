@@ -171,6 +171,43 @@ e2e::Grid toE2e(const game::Grid &board)
     return grid;
 }
 
+QProcessEnvironment seeded(uint32_t seed)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("GRIMZY_SEED"), QString::number(seed));
+    return env;
+}
+
+e2e::Group biggestGroup(const game::Grid &board)
+{
+    e2e::Group best;
+    for (const e2e::Group &group : e2e::groupsOfTwoOrMore(toE2e(board))) {
+        if (group.size() > best.size())
+            best = group;
+    }
+    return best;
+}
+
+std::optional<e2e::Cell> loneCube(const game::Grid &board)
+{
+    const e2e::Grid grid = toE2e(board);
+    for (int col = 1; col <= game::Cols; ++col)
+        for (int row = 1; row <= game::Rows; ++row)
+            if (grid.at(col, row) != 0 && e2e::groupAt(grid, {col, row}).size() == 1)
+                return e2e::Cell{col, row};
+    return std::nullopt;
+}
+
+game::Grid afterMove(const game::Grid &board, e2e::Cell cell)
+{
+    NullView view;
+    game::Game model(view, [](int) { return 0; });
+    model.Board = board;
+    model.hoverCell(cell.col, cell.row);
+    model.PlayMove();
+    return model.Board;
+}
+
 std::vector<WindowId> topLevelWindows(const QProcessEnvironment &env)
 {
     // "     0x1000003 (has no name): ("grimzy.exe" "grimzy.exe")  1x1+0+0  +0+0"
@@ -192,7 +229,9 @@ bool isMapped(const QProcessEnvironment &env, WindowId window)
     return info.ok() && info.out.contains("Map State: IsViewable");
 }
 
-WineGame::WineGame() : m_env(sessionEnvironment()), m_desktop(m_env) { }
+WineGame::WineGame(const QString &sharedFolder)
+    : m_shared(sharedFolder), m_env(sessionEnvironment()), m_desktop(m_env)
+{ }
 
 WineGame::~WineGame()
 {
@@ -201,7 +240,7 @@ WineGame::~WineGame()
 
 QString WineGame::file(const QString &name) const
 {
-    return QDir(m_folder.path()).filePath(name);
+    return QDir(folder()).filePath(name);
 }
 
 bool WineGame::writeFile(const QString &name, const QByteArray &bytes) const
@@ -216,19 +255,23 @@ QByteArray WineGame::readFile(const QString &name) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withClick)
+bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withClick, bool laidOut)
 {
-    if (!m_folder.isValid() || !QFile::copy(paths().exe, file(QStringLiteral("grimzy.exe")))
-        || (withClick && !QFile::copy(paths().clickSound, file(QStringLiteral("ClickSnd.wav"))))) {
-        *why = QStringLiteral("cannot lay out the game in ") + m_folder.path();
+    laidOut = laidOut || !m_shared.isEmpty()
+        || (m_folder.isValid() && QFile::copy(paths().exe, file(QStringLiteral("grimzy.exe")))
+            && (!withClick || QFile::copy(paths().clickSound, file(QStringLiteral("ClickSnd.wav")))));
+    if (!laidOut) {
+        *why = QStringLiteral("cannot lay out the game in ") + folder();
         return false;
     }
     QProcessEnvironment env = m_env;
     env.insert(extra);
     m_before = topLevelWindows(m_env);
     m_process = std::make_unique<e2e::Child>();
-    if (!m_process->start(paths().wineRun, {file(QStringLiteral("grimzy.exe"))}, env, m_folder.path(),
-                          file(QStringLiteral("wine.log")))) {
+    // Kept out of the folder: the game's files are all that should be there.
+    m_log = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("grimzy-wine-XXXXXX.log")));
+    m_log->open();
+    if (!m_process->start(paths().wineRun, {file(QStringLiteral("grimzy.exe"))}, env, folder(), m_log->fileName())) {
         *why = QStringLiteral("cannot start ") + paths().wineRun;
         return false;
     }
@@ -259,6 +302,81 @@ std::vector<WindowId> WineGame::newWindows() const
             fresh.push_back(window);
     }
     return fresh;
+}
+
+std::optional<WindowId> WineGame::waitForWindow(const QString &name, Duration deadline) const
+{
+    std::optional<WindowId> found;
+    e2e::waitUntil(
+        [&] {
+            for (const WindowId window : newWindows()) {
+                if (m_desktop.windowName(window) == name && isMapped(m_env, window))
+                    found = window;
+            }
+            return found.has_value();
+        },
+        deadline);
+    return found;
+}
+
+bool WineGame::keys(const QStringList &names) const
+{
+    return e2e::runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + names, m_desktop.environment(),
+                        60s)
+        .ok();
+}
+
+bool WineGame::activate() const
+{
+    // Right of the last menu's title: the menu bar's own, empty place. With no window manager
+    // nobody gives the clicked window X's keyboard focus: that is done here, as one would.
+    const QRect window = m_desktop.geometry(m_window);
+    return m_desktop.click(window.topLeft() + QPoint(window.width() - 20, 5)) && m_desktop.movePointer({5, 5})
+        && m_desktop.focus(m_window);
+}
+
+std::optional<int> WineGame::playToTheEndByKeys(game::Grid board, QString *why) const
+{
+    // The first arrow only puts the frame down: on the bottom-left cell, with the pointer away.
+    if (!keys({QStringLiteral("Left")})) {
+        *why = QStringLiteral("xdotool failed");
+        return std::nullopt;
+    }
+    e2e::Cell at{1, game::Rows};
+    int score = 0;
+    for (;;) {
+        const e2e::Group group = biggestGroup(board);
+        if (group.empty())
+            return score;
+        // Onto the group's cube nearest the frame, then Return.
+        e2e::Cell target = group.front();
+        for (const e2e::Cell &cell : group) {
+            if (std::abs(cell.col - at.col) + std::abs(cell.row - at.row)
+                < std::abs(target.col - at.col) + std::abs(target.row - at.row))
+                target = cell;
+        }
+        QStringList presses;
+        for (; at.col < target.col; ++at.col)
+            presses << QStringLiteral("Right");
+        for (; at.col > target.col; --at.col)
+            presses << QStringLiteral("Left");
+        for (; at.row < target.row; ++at.row)
+            presses << QStringLiteral("Down");
+        for (; at.row > target.row; --at.row)
+            presses << QStringLiteral("Up");
+        presses << QStringLiteral("Return");
+        score += int(group.size() * group.size());
+        board = afterMove(board, target);
+        if (!keys(presses)) {
+            *why = QStringLiteral("xdotool failed");
+            return std::nullopt;
+        }
+        const QString caption = QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(score);
+        if (!waitForCaption(caption)) {
+            *why = QStringLiteral("the caption says \"%1\", not \"%2\"").arg(this->caption(), caption);
+            return std::nullopt;
+        }
+    }
 }
 
 bool WineGame::waitForExit(Duration deadline)

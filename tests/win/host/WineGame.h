@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <optional>
@@ -57,20 +58,32 @@ QImage corePicture(const game::Grid &board, const display::SystemColorTable &sys
 game::Grid dealtBoard(uint32_t seed, int game = 1);
 e2e::Grid toE2e(const game::Grid &board);
 
+// The seed every test deals its boards from, as GRIMZY_SEED.
+constexpr uint32_t Seed = 2025;
+QProcessEnvironment seeded(uint32_t seed = Seed);
+// The biggest group of two or more cubes of the board (the first of them on a tie).
+e2e::Group biggestGroup(const game::Grid &board);
+// A lone cube of the board: a group of one.
+std::optional<e2e::Cell> loneCube(const game::Grid &board);
+// The board after the group through `cell` is played, by the core's own rules.
+game::Grid afterMove(const game::Grid &board, e2e::Cell cell);
+
 class WineGame
 {
 public:
-    WineGame();
+    // In a folder of its own holding grimzy.exe (and ClickSnd.wav unless start() is told
+    // otherwise), or in `sharedFolder`, another game's, as a second copy.
+    explicit WineGame(const QString &sharedFolder = {});
     ~WineGame();
 
-    // A folder of its own holding grimzy.exe (and ClickSnd.wav unless `withClick` is false).
-    QString folder() const { return m_folder.path(); }
+    QString folder() const { return m_shared.isEmpty() ? m_folder.path() : m_shared; }
     QString file(const QString &name) const;
     bool writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &name) const;
 
     // Starts the game with `extra` variables (GRIMZY_SEED) and waits for its window.
-    bool start(QString *why, const QProcessEnvironment &extra = {}, bool withClick = true);
+    // `laidOut`: the folder holds the game already.
+    bool start(QString *why, const QProcessEnvironment &extra = {}, bool withClick = true, bool laidOut = false);
     // Waits for the game to end by itself; false when it still runs at the deadline.
     bool waitForExit(Duration deadline = 30s);
     void stop();
@@ -90,11 +103,23 @@ public:
     // Waits until the board shows `picture` enlarged as the game enlarges it; the last mismatch
     // goes to `why`.
     bool waitForBoard(const QImage &picture, QString *why, Duration deadline = 20s) const;
+    // A shown window of the game's named `name`, once it is there.
+    std::optional<WindowId> waitForWindow(const QString &name, Duration deadline = 20s) const;
+    bool keys(const QStringList &names) const; // pressed one after another, through XTEST
+    // Makes the game's window the active one with the keyboard's focus, as a player's click on its
+    // menu bar would under a window manager, and puts the pointer out of the way again.
+    bool activate() const;
+    // Plays the game to its end with the arrow keys and Return, the frame starting on the
+    // bottom-left cell, always the biggest group; `board` is the board it starts from. The final
+    // score, or nullopt with the reason in `why`.
+    std::optional<int> playToTheEndByKeys(game::Grid board, QString *why) const;
     // Windows of this session other than those there before the game started.
     std::vector<WindowId> newWindows() const;
 
 private:
     QTemporaryDir m_folder;
+    QString m_shared;
+    std::unique_ptr<QTemporaryFile> m_log;
     QProcessEnvironment m_env;
     e2e::Desktop m_desktop;
     std::unique_ptr<e2e::Child> m_process;

@@ -1,0 +1,307 @@
+// The files of the game on Windows: kinds, reads, the lock between copies and safe replacement.
+#include "WinFiles.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cwctype>
+#include <thread>
+#include <utility>
+
+namespace winfiles {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Far longer than any save of another copy takes; a copy that died holds nothing.
+constexpr auto LockWait = 5s;
+constexpr auto RetryInterval = 20ms;
+// Where a lock on the file itself sits: a byte no read or write of the file ever reaches, since
+// Windows' locks keep every other handle, ours included, out of the bytes they cover.
+constexpr DWORD FarOffsetHigh = 0x7FFFFFFF;
+
+class Handle
+{
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : m_handle(handle) { }
+    ~Handle() { reset(); }
+    Handle(Handle &&other) noexcept : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE)) { }
+    Handle &operator=(Handle &&other) noexcept
+    {
+        reset(std::exchange(other.m_handle, INVALID_HANDLE_VALUE));
+        return *this;
+    }
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE)
+    {
+        if (valid())
+            CloseHandle(m_handle);
+        m_handle = handle;
+    }
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+class WinLock final : public store::HeldLock
+{
+public:
+    explicit WinLock(Handle file, bool onTheFileItself = false)
+        : m_file(std::move(file)), m_onTheFileItself(onTheFileItself)
+    { }
+    ~WinLock() override
+    {
+        if (m_file.valid()) {
+            OVERLAPPED at = {};
+            at.OffsetHigh = m_onTheFileItself ? FarOffsetHigh : 0;
+            UnlockFileEx(m_file.get(), 0, 1, 0, &at);
+        }
+    }
+    // The file itself, locked, when the folder took no lock file: an in-place write goes through it.
+    HANDLE lockedFile() const { return m_onTheFileItself && m_file.valid() ? m_file.get() : INVALID_HANDLE_VALUE; }
+
+private:
+    Handle m_file;
+    bool m_onTheFileItself;
+};
+
+std::string narrow(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+bool tryLock(HANDLE file, DWORD offsetHigh)
+{
+    OVERLAPPED at = {};
+    at.OffsetHigh = offsetHigh;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != FALSE;
+}
+
+// Makes `folder` and every folder above it that is missing; the Windows API's own calls, which
+// keep the C++ library's file system code (and its locales) out of the program.
+bool makeFolder(const std::wstring &folder)
+{
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const size_t slash = folder.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':' && !makeFolder(folder.substr(0, slash)))
+        return false;
+    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+// "Record.dat.1a2b3c4d.tmp": the temporary file a save of "Record.dat" writes first.
+std::wstring temporaryName(const std::wstring &name, uint32_t tag)
+{
+    wchar_t hex[9];
+    swprintf(hex, 9, L"%08x", tag);
+    return name + L"." + hex + L".tmp";
+}
+
+bool isTemporaryNameOf(const std::wstring &entry, const std::wstring &name)
+{
+    const size_t length = name.size() + 1 + 8 + 4;
+    if (entry.size() != length || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != L'.'
+        || entry.compare(length - 4, 4, L".tmp") != 0)
+        return false;
+    for (size_t i = name.size() + 1; i < name.size() + 9; ++i) {
+        if (!std::iswxdigit(entry[i]))
+            return false;
+    }
+    return true;
+}
+
+// Temporary files of saves of `path` that did not finish: their copy died while it held the lock,
+// which is ours now, so no running copy is writing one.
+void removeLeftTemporaryFiles(const std::filesystem::path &path)
+{
+    const std::wstring name = path.filename().wstring();
+    const std::filesystem::path folder = path.parent_path();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder / (name + L".*.tmp")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isTemporaryNameOf(found.cFileName, name))
+            DeleteFileW((folder / found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::optional<std::string> writeAll(HANDLE file, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            return errorText(GetLastError());
+        if (written == 0)
+            return errorText(ERROR_WRITE_FAULT);
+        done += written;
+    }
+    return std::nullopt;
+}
+
+// Writes over the old bytes first and cuts the file to its new length only once all of them are
+// written: a failed write then leaves the old tail rather than an empty or shortened file.
+std::optional<std::string> writeInPlace(HANDLE file, std::string_view bytes)
+{
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return errorText(GetLastError());
+    if (auto reason = writeAll(file, bytes))
+        return reason;
+    if (!SetEndOfFile(file) || !FlushFileBuffers(file))
+        return errorText(GetLastError());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string errorText(unsigned long code)
+{
+    wchar_t *text = nullptr;
+    const DWORD length
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::wstring message = length && text ? std::wstring(text, length) : L"error " + std::to_wstring(code);
+    if (text)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '
+                                || message.back() == L'.'))
+        message.pop_back();
+    return narrow(message);
+}
+
+store::FileKind WinFiles::kind(const std::filesystem::path &path) const
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return store::FileKind::Missing;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        return store::FileKind::Other;
+    return store::FileKind::File;
+}
+
+std::optional<std::string> WinFiles::read(const std::filesystem::path &path, size_t limit, store::OpenFor open) const
+{
+    const DWORD access = GENERIC_READ | (open == store::OpenFor::ReadingAndWriting ? GENERIC_WRITE : 0);
+    Handle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Only a file on a disk: a pipe or a device by that name could block the game.
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (bytes.size() < limit) {
+        DWORD got = 0;
+        const DWORD want = DWORD(std::min(sizeof buffer, limit - bytes.size()));
+        if (!ReadFile(file.get(), buffer, want, &got, nullptr))
+            return std::nullopt;
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+std::unique_ptr<store::HeldLock> WinFiles::lock(const std::filesystem::path &path)
+{
+    makeFolder(path.parent_path().wstring());
+    std::filesystem::path lockPath = path;
+    lockPath += L".lock";
+    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    for (;;) {
+        // Deleted when its last handle closes, however that copy ends: no lock file stays behind.
+        Handle lockFile(CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (lockFile.valid()) {
+            if (tryLock(lockFile.get(), 0)) {
+                removeLeftTemporaryFiles(path);
+                return std::make_unique<WinLock>(std::move(lockFile));
+            }
+        } else if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) {
+            break; // no lock file here: the folder is closed to us
+        } else if (kind(lockPath) == store::FileKind::Missing) {
+            break; // denied, and not because a lock file of another copy is on its way out
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return nullptr;
+        std::this_thread::sleep_for(RetryInterval);
+    }
+    // The folder takes no new file: the file itself, if it can be opened for writing.
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
+        return std::make_unique<WinLock>(Handle()); // nothing to lock: no copy can write there either
+    while (!tryLock(file.get(), FarOffsetHigh)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return nullptr;
+        std::this_thread::sleep_for(RetryInterval);
+    }
+    return std::make_unique<WinLock>(std::move(file), true);
+}
+
+std::string WinFiles::lockedOutReason() const
+{
+    return errorText(ERROR_LOCK_VIOLATION);
+}
+
+std::optional<std::string> WinFiles::replace(const std::filesystem::path &path, std::string_view bytes,
+                                             store::HeldLock &lock)
+{
+    if (!makeFolder(path.parent_path().wstring()))
+        return errorText(GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND);
+    // A name no other copy picks at the same moment; CREATE_NEW refuses one that is taken anyway.
+    static uint32_t tag = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+    const std::filesystem::path temporary = path.parent_path() / temporaryName(path.filename().wstring(), ++tag);
+    Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        // The folder takes no new file: written over in place, through the lock on the file itself.
+        if (auto *held = dynamic_cast<WinLock *>(&lock); held && held->lockedFile() != INVALID_HANDLE_VALUE)
+            return writeInPlace(held->lockedFile(), bytes);
+        return errorText(error);
+    }
+    std::optional<std::string> reason = writeAll(file.get(), bytes);
+    // A full disk may show only when the data is forced out.
+    if (!reason && !FlushFileBuffers(file.get()))
+        reason = errorText(GetLastError());
+    file.reset();
+    if (!reason) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+        if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            // Windows replaces no read-only file; Wine would rename over one all the same.
+            reason = errorText(ERROR_ACCESS_DENIED);
+        } else if (exists) {
+            // Keeps the old file's attributes and security. Where the file system cannot swap the
+            // two (ReplaceFileW's own failures), the new file is moved over the old one instead.
+            if (!ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                              nullptr)) {
+                const DWORD error = GetLastError();
+                const bool mayMove = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT
+                    || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+                if (!mayMove
+                    || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                    reason = errorText(mayMove ? GetLastError() : error);
+            }
+        } else if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            reason = errorText(GetLastError());
+        }
+    }
+    if (reason)
+        DeleteFileW(temporary.c_str()); // the old file stays as it was, and nothing is left beside it
+    return reason;
+}
+
+} // namespace winfiles

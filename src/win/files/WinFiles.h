@@ -1,0 +1,30 @@
+// The files of the game on Windows: what the store asks of the platform, on the Windows API.
+#pragma once
+
+#include "FilePlatform.h"
+
+namespace winfiles {
+
+class WinFiles final : public store::FilePlatform
+{
+public:
+    store::FileKind kind(const std::filesystem::path &path) const override;
+    std::optional<std::string> read(const std::filesystem::path &path, size_t limit,
+                                    store::OpenFor open) const override;
+    // A lock file "<name>.lock" beside the file, opened to be deleted when its last handle closes
+    // (also the handle of a copy that was killed) and locked with LockFileEx; where the folder
+    // takes no new file, a lock on a byte of the file itself far past its end. Temporary files
+    // that a killed copy's save left beside the file go once the lock is ours.
+    std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
+    std::string lockedOutReason() const override;
+    // A temporary file beside the file, written, flushed to the disk (FlushFileBuffers) and put in
+    // its place with ReplaceFileW, or MoveFileExW with write-through when there is none yet; in
+    // place where the folder takes no new file.
+    std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
+                                       store::HeldLock &lock) override;
+};
+
+// The system's text for an error code, UTF-8, in the system's language.
+std::string errorText(unsigned long code);
+
+} // namespace winfiles
