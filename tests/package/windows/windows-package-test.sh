@@ -267,7 +267,9 @@ installer)
 
     close_game
     wait_until 60 not running "$install_win\\grimzy.exe" || fail "the game still runs after its window went"
-    # The installed game keeps the player's files in %APPDATA%, never beside itself.
+    # The installed game keeps the player's files in %APPDATA%, never beside itself: it knows it is
+    # installed by the uninstaller beside it.
+    [ ! -e "$install/Grimzy.ini" ] || fail "the installed game wrote Grimzy.ini beside itself"
     [ -s "$appdata/Grimzy/Grimzy.ini" ] || fail "no Grimzy.ini in %APPDATA%\\Grimzy: $(ls -A "$appdata/Grimzy")"
     [ "$(listing "$install")" = "$shipped"$'\nuninstall.exe' ] || fail "the install now holds $(listing "$install")"
     cp "$appdata/Grimzy/Grimzy.ini" "$work/player/"
