@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "SafeWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,6 +56,11 @@ std::unique_ptr<store::HeldLock> LinuxFiles::lock(const std::filesystem::path &p
 std::string LinuxFiles::lockedOutReason() const
 {
     return FileLock::lockedOutReason().toStdString();
+}
+
+std::string LinuxFiles::shownPath(const std::filesystem::path &path) const
+{
+    return QDir::cleanPath(QFileInfo(toQString(path)).absoluteFilePath()).toStdString();
 }
 
 std::optional<std::string> LinuxFiles::replace(const std::filesystem::path &path, std::string_view bytes,

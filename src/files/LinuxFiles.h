@@ -15,6 +15,8 @@ public:
     // FileLock::lock() with its usual wait.
     std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
     std::string lockedOutReason() const override;
+    // The absolute path, without "." or "..", as Qt shows it.
+    std::string shownPath(const std::filesystem::path &path) const override;
     // replaceFile() through the lock taken here.
     std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
                                        store::HeldLock &lock) override;

@@ -45,6 +45,9 @@ public:
     virtual std::unique_ptr<HeldLock> lock(const std::filesystem::path &path) = 0;
     // Why a save fails when lock() gave nothing, in the platform's words (UTF-8).
     virtual std::string lockedOutReason() const = 0;
+    // The file as a message names it to the player: its absolute path in the platform's own
+    // form, UTF-8.
+    virtual std::string shownPath(const std::filesystem::path &path) const = 0;
     // Makes the file at `path` hold `bytes`, its folder made when missing, while `lock` (from
     // lock(path)) is held: a new file flushed to the disk and put in the old one's place, so that
     // a failure leaves the old file whole; written over in place only where the folder takes no

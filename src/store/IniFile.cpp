@@ -276,7 +276,7 @@ void IniFile::save(const IniDocument &document) const
 {
     const std::unique_ptr<HeldLock> lock = m_files.lock(m_path);
     if (!lock || document.isFromUnreadableFile() || m_files.replace(m_path, document.serialize(), *lock))
-        throwUnableToWrite(m_path);
+        throwUnableToWrite(m_files, m_path);
 }
 
 void IniFile::update(const std::function<void(IniDocument &)> &change,
@@ -284,7 +284,7 @@ void IniFile::update(const std::function<void(IniDocument &)> &change,
 {
     const std::unique_ptr<HeldLock> lock = m_files.lock(m_path);
     if (!lock)
-        throwUnableToWrite(m_path);
+        throwUnableToWrite(m_files, m_path);
     // Under the lock: another copy may just have made the player's own file.
     const std::filesystem::path readFrom = FilePlace{m_path, fallback}.readPath(m_files);
     IniDocument document = loadIniDocument(m_files, readFrom);
@@ -292,7 +292,7 @@ void IniFile::update(const std::function<void(IniDocument &)> &change,
         document = IniDocument();
     change(document);
     if (document.isFromUnreadableFile() || m_files.replace(m_path, document.serialize(), *lock))
-        throwUnableToWrite(m_path);
+        throwUnableToWrite(m_files, m_path);
 }
 
 } // namespace store

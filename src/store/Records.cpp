@@ -106,7 +106,7 @@ void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, con
     const std::optional<std::string> failure
         = lock ? files.replace(path, serializeRecords(table), *lock) : files.lockedOutReason();
     if (failure)
-        throwUnableToWrite(path, *failure);
+        throwUnableToWrite(files, path, *failure);
 }
 
 void readRecords(const FilePlatform &files, const FilePlace &place, const UnsavedRecords &unsaved,
@@ -139,7 +139,7 @@ int addRecordToFile(FilePlatform &files, const FilePlace &place, UnsavedRecords 
         = lock ? files.replace(place.path, serializeRecords(table), *lock) : files.lockedOutReason();
     if (failure) {
         unsaved.push_back(table[size_t(row - 1)]);
-        throwUnableToWrite(place.path, *failure);
+        throwUnableToWrite(files, place.path, *failure);
     }
     unsaved.clear();
     return row;

@@ -1,23 +1,13 @@
 // The one message every failed save shows.
 #include "StoreError.h"
 
-#include <system_error>
+#include "FilePlatform.h"
 
 namespace store {
 
-std::string shownPath(const std::filesystem::path &path)
+void throwUnableToWrite(const FilePlatform &files, const std::filesystem::path &path, std::string_view reason)
 {
-    std::error_code error;
-    std::filesystem::path shown = path.is_absolute() ? path : std::filesystem::absolute(path, error);
-    if (error)
-        shown = path;
-    const std::u8string text = shown.lexically_normal().u8string();
-    return std::string(text.begin(), text.end());
-}
-
-void throwUnableToWrite(const std::filesystem::path &path, std::string_view reason)
-{
-    std::string message = "Unable to write to " + shownPath(path);
+    std::string message = "Unable to write to " + files.shownPath(path);
     if (!reason.empty()) {
         message += ": ";
         message += reason;

@@ -15,9 +15,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The file as an error message names it: its absolute path, UTF-8.
-std::string shownPath(const std::filesystem::path &path);
-// "Unable to write to <path>", with ": <reason>" when a reason is given.
-[[noreturn]] void throwUnableToWrite(const std::filesystem::path &path, std::string_view reason = {});
+class FilePlatform;
+
+// "Unable to write to <path>", the path as `files` shows it, with ": <reason>" when a reason is given.
+[[noreturn]] void throwUnableToWrite(const FilePlatform &files, const std::filesystem::path &path,
+                                     std::string_view reason = {});
 
 } // namespace store

@@ -2,6 +2,7 @@
 // finds them, the file read among real ones, and the player's folders made at the first save.
 #include "FilePlaces.h"
 #include "FilesTestSupport.h"
+#include "LinuxFiles.h"
 #include "PlaceFacts.h"
 #include "Records.h"
 
@@ -157,6 +158,17 @@ TEST(FilePlacesTest, AFolderThatCannotBeMadeIsTheSavesError)
     const std::optional<QString> error = filestest::storeErrorOf([&] { saveRecordsFile(path, table); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->startsWith("Unable to write to " + path + ": ")) << error->toStdString();
+}
+
+// A message names the file by its absolute path, whatever form the game was given it in.
+TEST(FilePlacesTest, AMessageNamesTheFileByItsAbsolutePath)
+{
+    const files::LinuxFiles files;
+    const std::filesystem::path relative = "game/../game/Grimzy.ini";
+    const std::filesystem::path shown = files.shownPath(relative);
+    EXPECT_TRUE(shown.is_absolute());
+    EXPECT_EQ(shown, std::filesystem::absolute("game/Grimzy.ini"));
+    EXPECT_EQ(files.shownPath(std::filesystem::absolute(relative)), shown.string());
 }
 
 } // namespace

@@ -286,7 +286,7 @@ const std::filesystem::path IniPath = "game/Grimzy.ini";
 
 std::string unableToWrite(const std::filesystem::path &path)
 {
-    return "Unable to write to " + shownPath(path);
+    return "Unable to write to memory:" + path.generic_string();
 }
 
 // The text of the StoreError that `action` throws, or "no error".
@@ -300,13 +300,6 @@ template<typename Action> std::string storeErrorOf(Action action)
     return "no error";
 }
 
-TEST(ShownPath, IsAbsolute)
-{
-    EXPECT_TRUE(std::filesystem::path(shownPath(IniPath)).is_absolute());
-    EXPECT_EQ(std::filesystem::path(shownPath(IniPath)).filename(), "Grimzy.ini");
-    const std::filesystem::path absolute = std::filesystem::absolute(IniPath);
-    EXPECT_EQ(shownPath(absolute), shownPath(IniPath));
-}
 
 TEST(IniFileLogic, LoadReadsOnlyAPlainFileAndOnlyItsWholeLinesOfTheFirstMebibyte)
 {

@@ -76,6 +76,11 @@ public:
         return std::make_unique<Held>(log, path.generic_string());
     }
     std::string lockedOutReason() const override { return "Resource temporarily unavailable"; }
+    // A form no real platform gives, so that a test sees the message take the platform's.
+    std::string shownPath(const std::filesystem::path &path) const override
+    {
+        return "memory:" + path.generic_string();
+    }
     std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
                                        store::HeldLock &) override
     {

@@ -314,7 +314,7 @@ const std::filesystem::path TablePath = "game/Record.dat";
 
 std::string unableToWrite(const std::filesystem::path &path, const std::string &reason)
 {
-    return "Unable to write to " + shownPath(path) + ": " + reason;
+    return "Unable to write to memory:" + path.generic_string() + ": " + reason;
 }
 
 // The text of the StoreError that `action` throws, or "no error".

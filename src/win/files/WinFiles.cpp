@@ -256,6 +256,22 @@ std::string WinFiles::lockedOutReason() const
     return errorText(ERROR_LOCK_VIOLATION);
 }
 
+std::string WinFiles::shownPath(const std::filesystem::path &path) const
+{
+    const std::wstring &given = path.native();
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(given.c_str(), DWORD(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return narrow(given);
+        if (length < full.size()) {
+            full.resize(length);
+            return narrow(full);
+        }
+        full.resize(length); // the size it needs, the terminating zero included
+    }
+}
+
 std::optional<std::string> WinFiles::replace(const std::filesystem::path &path, std::string_view bytes,
                                              store::HeldLock &lock)
 {

@@ -17,6 +17,8 @@ public:
     // that a killed copy's save left beside the file go once the lock is ours.
     std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
     std::string lockedOutReason() const override;
+    // The full path as Windows makes it (GetFullPathNameW), backslashes and all.
+    std::string shownPath(const std::filesystem::path &path) const override;
     // A temporary file beside the file, written, flushed to the disk (FlushFileBuffers) and
     // renamed over it with MoveFileExW and write-through; in place where the folder takes no new
     // file. A read-only file is not replaced.
