@@ -65,11 +65,20 @@ bool mayWrite(const std::wstring &folder)
     }
 }
 
+store::Layout layoutOf(const std::wstring &exeDir)
+{
+    // The installer puts its uninstaller beside the game; the zip has none. An installed copy
+    // keeps the player's files in %APPDATA% even where its own folder is the player's to write.
+    const DWORD attributes = GetFileAttributesW((exeDir + L"\\uninstall.exe").c_str());
+    const bool installed = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return installed ? store::Layout::System : store::Layout::Portable;
+}
+
 store::PlaceFacts placeFacts(const std::wstring &exeDir)
 {
     store::PlaceFacts facts;
     facts.exeDir = std::filesystem::path(exeDir);
-    facts.layout = store::Layout::Portable;
+    facts.layout = layoutOf(exeDir);
     facts.exeDirWritable = mayWrite(exeDir);
     facts.configDir = playerFolder();
     facts.dataDir = facts.configDir;

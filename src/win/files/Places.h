@@ -13,8 +13,11 @@ std::wstring executableFolder();
 // Whether a file can be made in `folder` now: tried with a file that goes again at once.
 bool mayWrite(const std::wstring &folder);
 
-// The facts the choice rests on: the executable's folder and whether the game may write there,
-// and the player's folder %APPDATA%\Grimzy for both files otherwise.
+// Installed when the installer's uninstall.exe stands beside the game, portable otherwise.
+store::Layout layoutOf(const std::wstring &exeDir);
+
+// The facts the choice rests on: the executable's folder, whether the game is installed and
+// whether it may write there, and the player's folder %APPDATA%\Grimzy for both files otherwise.
 store::PlaceFacts placeFacts(const std::wstring &exeDir);
 
 inline store::FilePlaces filePlaces()
