@@ -18,8 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C and C++ runtimes and winpthread linked in: nothing but system DLLs to import.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The C and C++ runtimes and winpthread linked in: nothing but system DLLs to import. No link
+# time in the program's header, so that the same sources give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # Every test program runs under Wine; the runner is written into the build tree at configure time.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

@@ -13,7 +13,9 @@ session="$prefix.session" # the servers' sockets, logs and the locale
 envfile="$prefix.env"
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml='
+# No prompts to download Mono or Gecko, which nothing here uses, and no menu entries or icons
+# made in the Unix home for what a program puts in the Start menu.
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 
 stop_session() {
     wineserver -k 2>/dev/null || true
