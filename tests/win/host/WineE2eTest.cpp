@@ -223,7 +223,6 @@ TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
     // Its pixels: black, the icon's red top-left square at (5, 5) and its white top edge.
     const QImage shot = grabWindow(game.desktop().environment(), *about);
     ASSERT_FALSE(shot.isNull());
-    shot.save(QStringLiteral("/tmp/about.png"));
     EXPECT_EQ(shot.pixel(client + QPoint(10, 12)) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shot.pixel(client + QPoint(10, 5)) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shot.pixel(client + QPoint(195, 70)) & 0xFFFFFF, 0u);

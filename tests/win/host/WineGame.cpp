@@ -291,7 +291,13 @@ bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withCl
         },
         90s, 100ms);
     if (!found || !m_window) {
-        *why = QStringLiteral("no game window: ") + report();
+        // What did come up instead: a dialog of Wine's own, a window of another name.
+        QStringList shown;
+        for (const WindowId window : newWindows())
+            shown << QStringLiteral("%1 \"%2\"%3").arg(window).arg(m_desktop.windowName(window),
+                                                        isMapped(m_env, window) ? QString() : QStringLiteral(" (unmapped)"));
+        *why = QStringLiteral("no game window: ") + report() + QStringLiteral("; new windows: ")
+            + (shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", ")));
         return false;
     }
     return true;
@@ -507,6 +513,12 @@ bool OwnPrefix::make(QString *why)
         *why = QStringLiteral("wineboot failed: ") + QString::fromUtf8(boot.err);
         return false;
     }
+    // wineboot returns before what it started has finished setting the prefix up; ending the
+    // server in the middle of that (setDpi does) leaves a prefix that the next start updates
+    // again. Its server goes by itself once the last of them is done.
+    QProcessEnvironment env = sessionEnvironment();
+    env.insert(QStringLiteral("WINEPREFIX"), m_path);
+    e2e::runTool(QStringLiteral("wineserver"), {QStringLiteral("-w")}, env, 120s);
     // As the session's prefix: Wine's own fonts, which Debian's Wine does not find by itself.
     const QDir fonts(QStringLiteral("/usr/share/wine/fonts"));
     const QString target = QDir(m_path).filePath(QStringLiteral("drive_c/windows/Fonts"));
