@@ -195,8 +195,11 @@ public:
         return shown->keys->cell();
     }
 
-    // What the last move from the keyboard earned, as a notice that shows for a moment.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // What the last move from the keyboard earned, as a notice that shows for a moment: Qt has
+    // no announcements before 6.8.
     QAccessibleInterface *notice(const QString &text);
+#endif
 
     // The cell last given the focus, so that the frame standing still gives it only once.
     std::optional<game::Cell> focusTold;
@@ -347,6 +350,7 @@ private:
     QString m_text;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 QAccessibleInterface *BoardAccessible::notice(const QString &text)
 {
     auto *made
@@ -354,6 +358,7 @@ QAccessibleInterface *BoardAccessible::notice(const QString &text)
     made->setText(text);
     return made;
 }
+#endif
 
 CellAccessible *BoardAccessible::existingCell(int index) const
 {
