@@ -83,7 +83,9 @@ bool looksLikeWave(QByteArrayView bytes)
 // chunks the sound is made of (fmt, fact, data, and the 64-bit sizes of RF64). libsndfile 1.2
 // parses every chunk it knows, and some of those parsers go round for ever on a damaged size (a
 // LIST chunk of 47 bytes kept the game busy until it was killed); the click needs none of them.
-// A data chunk that claims more than the file holds is cut to what is there.
+// A data chunk that claims more than the file holds is cut to what is there. Empty when the file
+// cannot be a sound: an RF64 file opens with its ds64 chunk of at least 28 bytes (three 64-bit
+// sizes and a table count), and libsndfile 1.2 spins for ever on some shorter ones.
 QByteArray soundChunksOnly(QByteArrayView bytes)
 {
     const QByteArrayView magic = bytes.first(4);
@@ -109,6 +111,11 @@ QByteArray soundChunksOnly(QByteArrayView bytes)
                 return false;
         return true;
     };
+
+    constexpr quint32 Ds64Size = 28;
+    if (rf64
+        && (bytes.size() < 20 + qsizetype(Ds64Size) || bytes.sliced(12, 4) != "ds64" || read32(16) < Ds64Size))
+        return {};
 
     QByteArray chunks;
     bool haveFmt = false, haveFact = false, haveData = false;
@@ -259,6 +266,8 @@ std::optional<WaveSound> decodeWave(QByteArrayView bytes)
     if (!looksLikeWave(bytes))
         return std::nullopt;
     const QByteArray image = soundChunksOnly(bytes);
+    if (image.isEmpty())
+        return std::nullopt;
     MemoryFile memory{image};
     SF_VIRTUAL_IO io = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info = {};

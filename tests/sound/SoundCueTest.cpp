@@ -307,6 +307,22 @@ void SoundCueTest::decodeWave_data()
     QTest::newRow("big-endian RIFX") << QByteArray("RIFX" + be32(quint32(4 + bigEndian.size())) + "WAVE"
                                                    + bigEndian)
                                      << true << 44100 << 1 << int16 << pcm16;
+    // RF64 keeps its sizes in the ds64 chunk; the 32-bit fields say 0xFFFFFFFF.
+    const auto rf64 = [&](const QByteArray &ds64Body) {
+        return QByteArray("RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk("ds64", ds64Body) + fmt16
+                          + chunk("data", pcm16, 0xFFFFFFFF));
+    };
+    const QByteArray ds64 = le32(quint32(36 + 24 + 8 + 16 + 8 + 8)) + le32(0) + le32(8) + le32(0) + le32(4)
+        + le32(0) + le32(0);
+    QTest::newRow("RF64") << rf64(ds64) << true << 44100 << 1 << int16 << pcm16;
+    // A ds64 of 18 bytes, then an unknown encoding: libsndfile alone spins for ever on it.
+    QTest::newRow("RF64 with a short ds64")
+        << QByteArray::fromBase64("UkY2NFxGAQBXQVZFZHM2NBIAAAAGAC4BAABkYWN0hAAAAAMBAABmbXQgkwMAAAAATElTVFJGNjRcRv"
+                                  "//9/////9J")
+        << false << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("RF64 without ds64")
+        << QByteArray("RF64" + le32(0xFFFFFFFF) + "WAVE" + fmt16 + chunk("data", pcm16)) << false << 0 << 0
+        << 0 << QByteArray();
     QTest::newRow("unknown chunks skipped, odd one padded")
         << riff(chunk("LIST", "abc") + fmt16 + chunk("junk", "z") + chunk("data", pcm16)) << true << 44100
         << 1 << int16 << pcm16;
