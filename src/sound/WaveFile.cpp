@@ -79,13 +79,14 @@ bool looksLikeWave(QByteArrayView bytes)
     return magic == "RIFF" || magic == "RIFX" || magic == "RF64";
 }
 
-// The WAV image libsndfile is given: the file's own header and, in the file's order, only the
-// chunks the sound is made of (fmt, fact, data, and the 64-bit sizes of RF64). libsndfile 1.2
-// parses every chunk it knows, and some of those parsers go round for ever on a damaged size (a
-// LIST chunk of 47 bytes kept the game busy until it was killed); the click needs none of them.
-// A data chunk that claims more than the file holds is cut to what is there. Empty when the file
-// cannot be a sound: an RF64 file opens with its ds64 chunk of at least 28 bytes (three 64-bit
-// sizes and a table count), and libsndfile 1.2 spins for ever on some shorter ones.
+// The WAV image libsndfile is given: a RIFF (or RIFX) header and, in the file's order, only the
+// chunks the sound is made of (fmt, fact, data). libsndfile 1.2 parses every chunk it knows, and
+// some of those parsers go round for ever on a damaged size (a LIST chunk of 47 bytes kept the
+// game busy until it was killed); the click needs none of them. A data chunk that claims more than
+// the file holds is cut to what is there. An RF64 file becomes a RIFF one, its data's size taken
+// from its ds64 chunk: libsndfile's RF64 reader spins for ever on some damaged ds64 chunks too.
+// Empty when the file cannot be a sound: an RF64 file opens with a ds64 chunk of at least 28
+// bytes (three 64-bit sizes and a table count), and no file beyond 32-bit sizes is a click.
 QByteArray soundChunksOnly(QByteArrayView bytes)
 {
     const QByteArrayView magic = bytes.first(4);
@@ -113,13 +114,15 @@ QByteArray soundChunksOnly(QByteArrayView bytes)
     };
 
     constexpr quint32 Ds64Size = 28;
+    if (bytes.size() > qsizetype(0xFFFF0000))
+        return {};
     if (rf64
         && (bytes.size() < 20 + qsizetype(Ds64Size) || bytes.sliced(12, 4) != "ds64" || read32(16) < Ds64Size))
         return {};
 
     QByteArray chunks;
     bool haveFmt = false, haveFact = false, haveData = false;
-    qsizetype ds64At = -1; // where the ds64 body starts in chunks
+    bool haveDs64 = false;
     quint64 rf64DataSize = 0;
     for (qsizetype at = 12; isChunkId(at);) {
         const QByteArrayView id = bytes.sliced(at, 4);
@@ -134,23 +137,18 @@ QByteArray soundChunksOnly(QByteArrayView bytes)
         const qsizetype kept = qsizetype(std::min<quint64>(length, quint64(room)));
 
         const bool wanted = (id == "fmt " && !haveFmt) || (id == "fact" && !haveFact)
-            || (id == "data" && !haveData) || (id == "ds64" && rf64 && ds64At < 0);
-        if (wanted) {
-            if (id == "ds64") {
-                ds64At = chunks.size() + 8;
-                if (kept >= 16)
-                    rf64DataSize = qFromLittleEndian<quint64>(bytes.data() + at + 16);
-            }
+            || (id == "data" && !haveData);
+        if (id == "ds64" && rf64 && !haveDs64) {
+            haveDs64 = true;
+            rf64DataSize = qFromLittleEndian<quint64>(bytes.data() + at + 16);
+        } else if (wanted) {
             haveFmt |= id == "fmt ";
             haveFact |= id == "fact";
             haveData |= id == "data";
-            const bool wholeData = id == "data" && !(rf64 && declared == 0xFFFFFFFF);
-            chunks += id.toByteArray() + size32(wholeData ? quint32(kept) : declared)
+            chunks += id.toByteArray() + size32(id == "data" ? quint32(kept) : declared)
                 + bytes.sliced(at + 8, kept).toByteArray();
             if (kept % 2)
                 chunks += '\0';
-            if (id == "data" && rf64 && ds64At >= 0 && chunks.size() - ds64At >= 16)
-                qToLittleEndian<quint64>(quint64(kept), chunks.data() + ds64At + 8);
         }
         if (length > quint64(room))
             break; // it reaches the end of the file
@@ -161,12 +159,8 @@ QByteArray soundChunksOnly(QByteArrayView bytes)
         at = next;
     }
 
-    QByteArray image = bytes.first(12).toByteArray() + chunks;
-    if (!rf64)
-        image.replace(4, 4, size32(quint32(image.size() - 8)));
-    else if (ds64At >= 0 && chunks.size() - ds64At >= 8)
-        qToLittleEndian<quint64>(quint64(image.size() - 8), image.data() + 12 + ds64At);
-    return image;
+    return (rf64 ? QByteArray("RIFF") : magic.toByteArray()) + size32(quint32(chunks.size() + 4)) + "WAVE"
+        + chunks;
 }
 
 bool isWaveContainer(int format)

@@ -320,6 +320,15 @@ void SoundCueTest::decodeWave_data()
         << QByteArray::fromBase64("UkY2NFxGAQBXQVZFZHM2NBIAAAAGAC4BAABkYWN0hAAAAAMBAABmbXQgkwMAAAAATElTVFJGNjRcRv"
                                   "//9/////9J")
         << false << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("RF64 with a table of chunk sizes")
+        << rf64(ds64.left(24) + le32(1) + "LIST" + le32(8) + le32(0)) << true << 44100 << 1 << int16
+        << pcm16;
+    // A ds64 cut off by the end of the file, counting 0xFE000000 entries in its table: libsndfile
+    // alone spins on this one too.
+    QTest::newRow("RF64 with a cut ds64")
+        << QByteArray::fromBase64("UkY2NFxGAQBXQVZFZHM2NDUAAAAGAC4BZZ8AJZyLfDsAAAEBAABmbXQgkwMAAAD+TElTVFL/////"
+                                  "////+P////////8=")
+        << false << 0 << 0 << 0 << QByteArray();
     QTest::newRow("RF64 without ds64")
         << QByteArray("RF64" + le32(0xFFFFFFFF) + "WAVE" + fmt16 + chunk("data", pcm16)) << false << 0 << 0
         << 0 << QByteArray();
