@@ -3,6 +3,7 @@
 #   scripts/fuzz.sh build [DIR]                 configure and build into DIR (default build-fuzz)
 #   scripts/fuzz.sh run TARGET [SECONDS] [DIR]  run fuzz_TARGET (ini, records, cue), default 30 s
 #   scripts/fuzz.sh [SECONDS]                   build, then run every target
+# FUZZ_SEED=N fixes libFuzzer's seed (the fuzz tests use one); without it each run picks its own.
 # A run fails (exit 1) on any crash, sanitizer report, timeout or broken property; the input
 # that caused it is left in DIR/artifacts-TARGET/.
 set -euo pipefail
@@ -39,6 +40,7 @@ run() {
     mkdir -p "$corpus" "$artifacts"
     local extra=()
     [ -f "$FUZZ_SRC/$target.dict" ] && extra+=("-dict=$FUZZ_SRC/$target.dict")
+    [ -n "${FUZZ_SEED:-}" ] && extra+=("-seed=$FUZZ_SEED")
     local log="$dir/fuzz-$target.log"
     local status=0
     # Any sanitizer report ends the run with a failure, leaks included.
