@@ -72,30 +72,37 @@ Color markColor(const ColorScheme &scheme, uint8_t value)
     return best;
 }
 
-std::vector<Point> keyMarkDots(int col, int row)
+std::vector<Point> dottedFrame(const Rect &square)
 {
-    const Rect cell = cellRect(col, row);
-    const int left = cell.x + MarkInset;
-    const int top = cell.y + MarkInset;
-    const int right = cell.right() - MarkInset;
-    const int bottom = cell.bottom() - MarkInset;
+    if (square.isEmpty())
+        return {};
+    const int left = square.x;
+    const int top = square.y;
+    const int right = square.right();
+    const int bottom = square.bottom();
+    const auto dotted = [&](int x, int y) { return (x - left + y - top) % 2 == 0; };
     std::vector<Point> dots;
-    dots.reserve(2 * (right - left + bottom - top));
-    // Every other pixel along the square; cells start on even pixels, so the dots sit alike in
-    // every cell.
+    dots.reserve(size_t(square.width + square.height));
     for (int x = left; x <= right; ++x) {
         for (int y : {top, bottom}) {
-            if ((x + y) % 2 == 0)
+            if (dotted(x, y))
                 dots.push_back({x, y});
         }
     }
     for (int y = top + 1; y < bottom; ++y) {
         for (int x : {left, right}) {
-            if ((x + y) % 2 == 0)
+            if (dotted(x, y))
                 dots.push_back({x, y});
         }
     }
     return dots;
+}
+
+std::vector<Point> keyMarkDots(int col, int row)
+{
+    const Rect cell = cellRect(col, row);
+    return dottedFrame({cell.x + MarkInset, cell.y + MarkInset, cell.width - 2 * MarkInset,
+                        cell.height - 2 * MarkInset});
 }
 
 std::array<ColorRect, 4> bevelRects(const Rect &square, Color first, Color second)

@@ -23,7 +23,11 @@ void paintCell(const PixelView &view, const ColorScheme &scheme, int col, int ro
 // The colour of the keyboard's mark on a cell holding `value`: of a few plain colours, the one
 // farthest from everything around it there (the cube, both its edges and the background).
 Color markColor(const ColorScheme &scheme, uint8_t value);
-// The board pixels of the keyboard's mark over cell (col, row): every other pixel of a square two
+// Every other pixel of the one-pixel frame of `square`, counted from its top-left corner: the
+// keyboard's mark, wherever a window draws one. Sides an odd number of pixels long put a dot in
+// every corner.
+std::vector<Point> dottedFrame(const Rect &square);
+// The board pixels of the keyboard's mark over cell (col, row): the dotted frame of a square two
 // pixels inside the cell's edges, so the cube's own edges and the middle of its face stay as they
 // were. A front end paints them over the board on the screen, as large as it shows a board pixel;
 // the board image never holds them.

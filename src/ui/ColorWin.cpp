@@ -242,7 +242,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
         const QColor mark = markColor(display::fromQColor(color), display::fromQColor(color), 0x000000);
         const QRect frame = look::withOddSides(button->rect().adjusted(2, 2, -2, -2));
         button->setFocusMark(
-            [frame, mark](QPainter &painter) { look::drawDottedFrame(painter, frame, mark); });
+            [frame, mark](QPainter &painter) { display::drawDottedFrame(painter, frame, mark); });
         return button;
     };
     c.SpeedButton1 = captionButton(OkLayout, look::Yellow);
@@ -267,7 +267,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
         button->setFocusMark([this, tag, markSquare](QPainter &painter) {
             const QColor mark = markColor(EdColors[tag], tag == 0 ? White : EdLights[tag],
                                           tag == 0 ? Grey : display::clWindowFrame);
-            look::drawDottedFrame(painter, markSquare, mark);
+            display::drawDottedFrame(painter, markSquare, mark);
         });
         c.swatchButtons[tag] = button;
     }

@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -42,24 +41,6 @@ inline void setTextColor(QWidget *widget, const QColor &color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
-}
-
-// The keyboard's mark: a dotted one-pixel frame, every other pixel along its edges counted from
-// its top-left corner, as the board marks the cube under the keyboard.
-inline void drawDottedFrame(QPainter &painter, const QRect &frame, const QColor &color)
-{
-    const auto dot = [&](int x, int y) {
-        if ((x - frame.left() + y - frame.top()) % 2 == 0)
-            painter.fillRect(QRect(x, y, 1, 1), color);
-    };
-    for (int x = frame.left(); x <= frame.right(); ++x) {
-        dot(x, frame.top());
-        dot(x, frame.bottom());
-    }
-    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
-        dot(frame.left(), y);
-        dot(frame.right(), y);
-    }
 }
 
 // `area` made a pixel smaller where it must be for its sides to be an odd number of pixels long,

@@ -35,11 +35,24 @@ void drawBevel(QPainter &painter, const QRect &square, Color first, Color second
         painter.fillRect(toQRect(edge.rect), toQColor(edge.color));
 }
 
+namespace {
+
+void fillDots(QPainter &painter, const std::vector<Point> &dots, const QColor &color)
+{
+    for (const Point &dot : dots)
+        painter.fillRect(QRect(dot.x, dot.y, 1, 1), color);
+}
+
+} // namespace
+
 void drawKeyMark(QPainter &painter, const ColorScheme &scheme, int col, int row, uint8_t value)
 {
-    const QColor color = toQColor(markColor(scheme, value));
-    for (const Point &dot : keyMarkDots(col, row))
-        painter.fillRect(QRect(dot.x, dot.y, 1, 1), color);
+    fillDots(painter, keyMarkDots(col, row), toQColor(markColor(scheme, value)));
+}
+
+void drawDottedFrame(QPainter &painter, const QRect &square, const QColor &color)
+{
+    fillDots(painter, dottedFrame({square.x(), square.y(), square.width(), square.height()}), color);
 }
 
 QImage toQImage(const IconPicture &picture)

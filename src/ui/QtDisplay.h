@@ -38,10 +38,12 @@ inline QPoint pixelAt(const QPointF &point)
 // write into the QImage gets a copy of its own, so the board changes only through the core.
 QImage boardQImage(const BoardImage &image);
 
-// The bevel of `square` (bevelRects) and the keyboard's mark over cell (col, row) holding `value`
-// (keyMarkDots, markColor), filled through `painter`.
+// The bevel of `square` (bevelRects), the keyboard's mark over cell (col, row) holding `value`
+// (keyMarkDots, markColor) and the dotted frame of `square` in `color` (dottedFrame), filled
+// through `painter`.
 void drawBevel(QPainter &painter, const QRect &square, Color first, Color second);
 void drawKeyMark(QPainter &painter, const ColorScheme &scheme, int col, int row, uint8_t value);
+void drawDottedFrame(QPainter &painter, const QRect &square, const QColor &color);
 
 // The icon's picture as an image of its own.
 QImage toQImage(const IconPicture &picture);

@@ -5,6 +5,7 @@
 #include "CountWords.h"
 #include "LeaderAccess.h"
 #include "Look.h"
+#include "QtDisplay.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -168,7 +169,7 @@ void TRecFrm::FormPaint()
     // ground and the yellow text alike.
     if (m_keysUsed && NameEd->isHidden()) {
         const QRect row = rowRect(m_row);
-        look::drawDottedFrame(painter, look::withOddSides(row.adjusted(-3, -2, 3, 2)), Qt::white);
+        display::drawDottedFrame(painter, look::withOddSides(row.adjusted(-3, -2, 3, 2)), Qt::white);
     }
 }
 

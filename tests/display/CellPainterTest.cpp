@@ -323,6 +323,21 @@ TEST(KeyMark, IsADottedSquareInsideTheCellAndNothingElse)
     }
 }
 
+// Any window's mark: counted from the top-left corner, so sides of odd length put a dot in every
+// corner wherever the frame stands.
+TEST(DottedFrame, DotsEveryOtherPixelOfTheEdgeFromTheTopLeftCorner)
+{
+    for (const Rect &frame : {Rect{3, 8, 5, 3}, Rect{4, 8, 5, 3}}) {
+        std::vector<std::string> shown(3, std::string(5, '.'));
+        for (const Point &dot : dottedFrame(frame)) {
+            ASSERT_TRUE(frame.contains(dot.x, dot.y)) << dot.x << ',' << dot.y;
+            shown[size_t(dot.y - frame.y)][size_t(dot.x - frame.x)] = 'M';
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"M.M.M", ".....", "M.M.M"})) << frame.x;
+    }
+    EXPECT_TRUE(dottedFrame(Rect{2, 2, 0, 4}).empty());
+}
+
 int largestChannelGap(Pixel a, Pixel b)
 {
     int gap = 0;
