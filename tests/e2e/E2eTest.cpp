@@ -524,6 +524,23 @@ protected:
                                              << shot.text().toStdString();
     }
 
+    // The colour picker opened over `dialog`: the game's named window that is neither the main
+    // window nor the dialog, once it shows, within a few seconds.
+    std::optional<WindowId> pickerOver(const GameRun &game, WindowId dialog) const
+    {
+        std::optional<WindowId> picker;
+        waitUntil(
+            [&] {
+                for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
+                    if (window != game.window && window != dialog && !m_desktop->windowName(window).isEmpty())
+                        picker = window;
+                }
+                return picker.has_value();
+            },
+            10s);
+        return picker;
+    }
+
     // Whether `window` of the game goes from the screen within a few seconds.
     bool closes(const GameRun &game, WindowId window) const
     {
@@ -1219,16 +1236,7 @@ TEST_F(EndToEndUnderWindowManager, DialogsStandCentredOverTheGameAndTheNameIsTyp
     EXPECT_TRUE(standsAsModalOver(*colours, game.window));
     const QRect dialog = m_desktop->geometry(*colours);
     ASSERT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(100, 50))); // the first cube colour's row
-    std::optional<WindowId> picker;
-    waitUntil(
-        [&] {
-            for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
-                if (window != game.window && window != *colours && !m_desktop->windowName(window).isEmpty())
-                    picker = window;
-            }
-            return picker.has_value();
-        },
-        10s);
+    const std::optional<WindowId> picker = pickerOver(game, *colours);
     ASSERT_TRUE(picker) << "no colour picker";
     EXPECT_EQ(m_desktop->transientFor(*picker), *colours) << "the picker does not belong to the dialog";
     EXPECT_TRUE(m_desktop->isModal(*picker));
@@ -1267,16 +1275,7 @@ TEST_F(EndToEndUnderWindowManager, AColourPickedWithKeysAloneReachesTheBoardAndT
     ASSERT_TRUE(m_desktop->focus(*colours));
     for (const char *key : {"Tab", "Tab", "Tab", "space"})
         ASSERT_TRUE(m_desktop->key(QString::fromLatin1(key)));
-    std::optional<WindowId> picker;
-    waitUntil(
-        [&] {
-            for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
-                if (window != game.window && window != *colours && !m_desktop->windowName(window).isEmpty())
-                    picker = window;
-            }
-            return picker.has_value();
-        },
-        10s);
+    const std::optional<WindowId> picker = pickerOver(game, *colours);
     ASSERT_TRUE(picker) << "Space on the third cube colour opened no picker";
     ASSERT_TRUE(m_desktop->focus(*picker));
     // The picker's own keys: Alt+H goes to its HTML box.
@@ -1452,17 +1451,7 @@ protected:
             EXPECT_TRUE(standsAsModalOver(*colours, game.window));
             const QRect dialog = m_desktop->geometry(*colours);
             EXPECT_TRUE(m_desktop->click(dialog.topLeft() + QPoint(100, 50) * game.scale));
-            std::optional<WindowId> picker;
-            waitUntil(
-                [&] {
-                    for (WindowId window : m_desktop->visibleWindows(game.process.pid())) {
-                        if (window != game.window && window != *colours
-                            && !m_desktop->windowName(window).isEmpty())
-                            picker = window;
-                    }
-                    return picker.has_value();
-                },
-                10s);
+            const std::optional<WindowId> picker = pickerOver(game, *colours);
             EXPECT_TRUE(picker) << "no colour picker " << name(scaling);
             if (picker) {
                 photos["colour picker"] = photographWindow(*picker, "colour picker", scaling);
