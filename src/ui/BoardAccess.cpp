@@ -16,7 +16,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
