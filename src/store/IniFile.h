@@ -1,6 +1,7 @@
 // INI text in windows-1251, read and written the way the game's settings file has always been:
 // names matched regardless of letter case, every line the game does not use kept as it was.
-// Text going in and out is UTF-8; the document holds the file's own bytes.
+// Text going in and out is UTF-8; the document holds the file's own bytes, or, for a file saved as
+// UTF-8 with its mark, those bytes in windows-1251.
 #pragma once
 
 #include "FilePlatform.h"
@@ -23,6 +24,9 @@ std::optional<int32_t> parseIniInteger(std::string_view text);
 class IniDocument
 {
 public:
+    // Bytes that open with the UTF-8 mark (EF BB BF) are UTF-8 after it: each character becomes
+    // its windows-1251 byte, '?' where the code page has none, and bytes that are no well-formed
+    // UTF-8 stay as they are. Any other bytes are windows-1251 lines as they stand.
     static IniDocument parse(std::string_view bytes);
     std::string serialize() const; // the lines with CRLF
 
