@@ -7,6 +7,7 @@
 #include "StoreError.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -50,12 +51,22 @@ void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &pat
 // "Unable to write to <path>: <reason>", also when another copy of the game keeps the lock.
 void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table);
 
+// An entry this copy of the game put in its table whose write failed, and how many entries equal
+// to it byte for byte the file held when that write was made: a failed write may still have
+// reached the file, and the entry is there once the file holds more of them.
+struct UnsavedRecord
+{
+    TRecord entry;
+    std::ptrdiff_t heldBefore = 0;
+};
+
 // Entries this copy of the game put in its table whose write failed, oldest first. The table it
 // shows and writes keeps them, as it did before it read the file again; they go once written.
-using UnsavedRecords = std::vector<TRecord>;
+using UnsavedRecords = std::vector<UnsavedRecord>;
 
 // The table as the file holds it now: loadRecordsFile() of `place`'s readPath(), then the
-// `unsaved` entries put back where they enter (an entry the file already holds is not doubled).
+// `unsaved` entries the file does not hold put back where they enter: an entry whose failed
+// write reached the file is not doubled, and one just like an older entry is not lost.
 void readRecords(const FilePlatform &files, const FilePlace &place, const UnsavedRecords &unsaved,
                  RecordTable &table);
 

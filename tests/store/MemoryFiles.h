@@ -26,6 +26,9 @@ public:
     std::map<std::filesystem::path, Entry> entries;
     bool lockedByAnotherCopy = false; // lock() gives nothing
     std::optional<std::string> replaceFails; // replace() gives this reason and changes nothing
+    // replace() puts the bytes in place, then gives this reason: a flush or a close that fails
+    // after the write has reached the file.
+    std::optional<std::string> replaceWritesThenFails;
     mutable std::vector<std::string> log; // "kind P", "read P", "lock P", "unlock P", "replace P"
 
     void put(const std::filesystem::path &path, std::string bytes)
@@ -91,7 +94,7 @@ public:
         if (found != entries.end() && found->second.kind != store::FileKind::File)
             return "Is a directory";
         entries[path] = {store::FileKind::File, std::string(bytes)};
-        return std::nullopt;
+        return replaceWritesThenFails;
     }
 
 private:
