@@ -172,9 +172,9 @@ IniDocument IniDocument::parse(std::string_view bytes)
 {
     // A file that opens with the UTF-8 mark is UTF-8 text; the document holds windows-1251 lines
     // as ever, so such a file is written back in windows-1251, without the mark. A text that then
-    // opens with the mark's bytes, «п»ї», is a file whose mark was once read as text and saved as
-    // UTF-8 again: it is decoded once more, so that what is written back is never taken for UTF-8
-    // the next time.
+    // opens with the mark's bytes (п»ї in windows-1251) is a file whose mark was once read as text
+    // and saved as UTF-8 again: it is decoded once more, so that what is written back is never
+    // taken for UTF-8 the next time.
     std::string decoded;
     while (startsWith(bytes, Utf8Mark)) {
         while (startsWith(bytes, Utf8Mark))
