@@ -137,7 +137,8 @@ in_root() {
         DEBIAN_FRONTEND=noninteractive "$@"
 }
 in_root apt-get update -qq
-in_root apt-get upgrade -y -qq -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold
+in_root apt-get upgrade -y -qq -o Dpkg::Use-Pty=0 \
+    -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold
 
 # The tree as it stands, uncommitted changes included; the root's own build folders stay.
 mkdir -p "$root$tree"

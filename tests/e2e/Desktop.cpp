@@ -550,8 +550,8 @@ bool VirtualScreen::waitForFramedWindow(const QProcessEnvironment &env, Duration
     const QString name = QStringLiteral("grimzy-test-probe-%1").arg(QCoreApplication::applicationPid());
     Child probe;
     if (!probe.start(QStringLiteral("xmessage"),
-                     {QStringLiteral("-name"), name, QStringLiteral("-title"), name, QStringLiteral("-geometry"),
-                      QStringLiteral("+0+0"), QStringLiteral("probe")},
+                     {QStringLiteral("-name"), name, QStringLiteral("-title"), name,
+                      QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("probe")},
                      env, {}, m_folder.filePath(QStringLiteral("probe.log")))) {
         *why = QStringLiteral(", and no probe window: xmessage (x11-utils) cannot be started");
         return false;
