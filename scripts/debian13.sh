@@ -5,7 +5,8 @@
 #   scripts/debian13.sh        make the root when it is missing, then run ./test inside it
 # GRIMZY_DEBIAN13_ROOT names the root (default /var/cache/grimzy/debian13). Kept between runs and
 # brought up to date at the start of each (apt-get upgrade inside it): a second run downloads only
-# Debian's updates and rebuilds only what changed. Needs root, as debootstrap and chroot do. To start the root afresh, remove it with scripts/debian13.sh --remove.
+# Debian's updates and rebuilds only what changed. Needs root, as debootstrap and chroot do. To
+# start the root afresh, remove it with scripts/debian13.sh --remove.
 set -euo pipefail
 . "$(dirname "$0")/setup.sh"
 
@@ -129,7 +130,8 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 # Today's Debian 13, as a fresh machine and CI get it: the root's packages are brought up to date
 # at every run (a few seconds when nothing changed), from the mirror its sources took from this
-# machine's when it was made. Changed configuration files are kept as they are.
+# machine's when it was made. An update that needs a new package brings it in (as a fresh
+# machine would have it); nothing is removed. Changed configuration files are kept as they are.
 echo "=== Debian 13: bringing the root's packages up to date"
 in_root() {
     chroot "$root" /usr/bin/env -i \
@@ -137,7 +139,7 @@ in_root() {
         DEBIAN_FRONTEND=noninteractive "$@"
 }
 in_root apt-get update -qq
-in_root apt-get upgrade -y -qq -o Dpkg::Use-Pty=0 \
+in_root apt-get upgrade -y -qq --with-new-pkgs -o Dpkg::Use-Pty=0 \
     -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold
 
 # The tree as it stands, uncommitted changes included; the root's own build folders stay.
