@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
+#include "FilePath.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +45,10 @@ std::string serializeRecords(const RecordTable &table);
 // Defaults on zero bytes, then the whole records of the file at `path`, at most ten: the same
 // table whatever `table` held. A file that is missing, not a plain file, or cannot be opened for
 // reading and writing leaves the defaults.
-void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table);
+void loadRecordsFile(const FilePlatform &files, const FilePath &path, RecordTable &table);
 // Writes all ten records under the lock between copies (FilePlatform::replace). Throws StoreError
 // "Unable to write to <path>: <reason>", also when another copy of the game keeps the lock.
-void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table);
+void saveRecordsFile(FilePlatform &files, const FilePath &path, const RecordTable &table);
 
 // Entries this copy of the game put in its table whose write failed, oldest first. The table it
 // shows and writes keeps them, as it did before it read the file again; they go once written.
