@@ -23,7 +23,7 @@ constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
 constexpr DWORD ExStyle = 0;
 constexpr UINT HintTimer = 1;
 constexpr UINT HintMs = 2000;
-constexpr UINT ShowHintMessage = WM_APP + 1; // the hint that waits for the board's frame
+constexpr UINT ShowHintTimer = 2; // the hint that waits for the board's frame
 
 int floorDiv(int value, int by)
 {
@@ -304,10 +304,11 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case ShowHintMessage:
-        showPendingHint();
-        return 0;
     case WM_TIMER:
+        if (wParam == ShowHintTimer) {
+            showPendingHint();
+            return 0;
+        }
         if (wParam == HintTimer) {
             withdrawHint();
             return 0;
@@ -334,6 +335,7 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         KillTimer(m_hwnd, HintTimer);
+        KillTimer(m_hwnd, ShowHintTimer);
         PostQuitMessage(0);
         return 0;
     }
@@ -526,13 +528,16 @@ void TMainFrm::setHint(const std::wstring &text, HintSpot spot)
         ClientToScreen(m_hwnd, &at);
     }
     // Shown once the board's new frame is on the screen: the pressed group first, then its value.
+    // The system puts a window's drawing on the screen while its thread waits for messages, so
+    // the hint waits for the shortest timer.
     m_hintAt = at;
     m_hintPending = true;
-    PostMessageW(m_hwnd, ShowHintMessage, 0, 0);
+    SetTimer(m_hwnd, ShowHintTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void TMainFrm::showPendingHint()
 {
+    KillTimer(m_hwnd, ShowHintTimer);
     if (!m_hintPending)
         return; // withdrawn meanwhile
     m_hintPending = false;
@@ -548,6 +553,7 @@ void TMainFrm::showPendingHint()
 void TMainFrm::withdrawHint()
 {
     m_hintPending = false;
+    KillTimer(m_hwnd, ShowHintTimer);
     KillTimer(m_hwnd, HintTimer);
     if (m_tooltip)
         SendMessageW(m_tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));
