@@ -142,8 +142,10 @@ bool TMainFrm::create()
 
 bool TMainFrm::makeTooltip()
 {
-    if (m_tooltip)
-        return true;
+    static bool unavailable = false; // tried once: a hover does not try again
+    if (m_tooltip || unavailable)
+        return m_tooltip != nullptr;
+    unavailable = true;
     // The common controls of today, as the manifest asks, loaded only now: a start without them
     // is quicker and smaller.
     using InitControls = BOOL(WINAPI *)(const INITCOMMONCONTROLSEX *);
@@ -165,6 +167,7 @@ bool TMainFrm::makeTooltip()
     m_tool.uId = 1;
     m_tool.lpszText = const_cast<wchar_t *>(L"");
     SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&m_tool));
+    unavailable = false;
     return true;
 }
 
