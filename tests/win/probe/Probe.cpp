@@ -7,7 +7,8 @@
 //                      once the window has handled it
 //   char CLASS CODE... WM_CHAR for each UTF-16 unit, to the window's edit box, as an input method
 //   clip TEXT          TEXT on the clipboard, for a paste
-//   tip                the text of each shown tooltip, one a line
+//   tip                the text of each tooltip, one a line: the last it showed, shown or not
+//                      now (the probe may start after the tooltip's time is over)
 // Exits 0 when it did it, 1 when there was no such window, 2 on a wrong command line.
 #include <windows.h>
 
@@ -31,6 +32,7 @@ void print(const std::wstring &text)
 struct Search
 {
     const wchar_t *className;
+    bool hiddenToo;
     std::vector<HWND> found;
 };
 
@@ -39,14 +41,14 @@ BOOL CALLBACK collect(HWND window, LPARAM lParam)
     auto *search = reinterpret_cast<Search *>(lParam);
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
-    if (IsWindowVisible(window) && _wcsicmp(name, search->className) == 0)
+    if ((search->hiddenToo || IsWindowVisible(window)) && _wcsicmp(name, search->className) == 0)
         search->found.push_back(window);
     return TRUE;
 }
 
-std::vector<HWND> shownWindows(const wchar_t *className)
+std::vector<HWND> shownWindows(const wchar_t *className, bool hiddenToo = false)
 {
-    Search search{className, {}};
+    Search search{className, hiddenToo, {}};
     EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -84,7 +86,7 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     const std::wstring command = argv[1];
     if (command == L"tip") {
-        for (HWND tip : shownWindows(L"tooltips_class32")) {
+        for (HWND tip : shownWindows(L"tooltips_class32", true)) {
             wchar_t text[256] = {};
             SendMessageW(tip, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
             print(text);
