@@ -603,36 +603,46 @@ TEST_F(WineGameTest, TheColourDialogsKeysGoAsOnLinux)
 TEST_F(WineGameTest, TheAboutBoxStaysForAHeldKeyAndAReleaseItDidNotSee)
 {
     startGame();
-    // Return held down on the menu's item opens the box; the key's repeat reaches it.
-    ASSERT_TRUE(game.keys(About.keys.mid(0, 4)));
-    ASSERT_TRUE(game.desktop().focus(game.window()));
-    ASSERT_TRUE(e2e::runTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Return")},
-                             game.desktop().environment())
-                    .ok());
-    const std::optional<WindowId> about = game.waitForWindow(About.caption);
-    const bool repeated = e2e::runTool(QStringLiteral("xdotool"),
-                                       {QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("keyup"),
-                                        QStringLiteral("Return")},
-                                       game.desktop().environment())
-                              .ok();
-    ASSERT_TRUE(about);
-    ASSERT_TRUE(repeated);
-    // A button pressed off the box (on the disabled main window) and released over it.
-    const QRect box = game.desktop().geometry(*about);
-    const QRect main = game.desktop().geometry(game.window());
-    ASSERT_TRUE(e2e::runTool(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(main.left() + 10), QString::number(main.bottom() - 10),
-                              QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                              QString::number(box.center().x()), QString::number(box.center().y()),
-                              QStringLiteral("mouseup"), QStringLiteral("1")},
-                             game.desktop().environment())
-                    .ok());
-    EXPECT_FALSE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *about); }, 2s))
-        << "the box closed";
-    // A whole key press closes it.
-    ASSERT_TRUE(game.desktop().focus(*about));
-    ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
-    EXPECT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *about); }, 20s));
+    const QProcessEnvironment &env = game.desktop().environment();
+    const auto xdotool = [&](const QStringList &args) { return e2e::runTool(QStringLiteral("xdotool"), args, env).ok(); };
+    // Each round leaves the box open, then Esc closes it: had the stray input closed it, that Esc
+    // would reach the main window and end the game. F5 then shows the game answering.
+    int dealt = 1;
+    const auto escThenF5 = [&](WindowId about) {
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
+        ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(env, about); }, 20s));
+        ASSERT_TRUE(game.desktop().focus(game.window())) << "the game has gone";
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("F5")));
+        ++dealt;
+        expectBoard(corePicture(dealtBoard(Seed, dealt), wineSystemColors()));
+        EXPECT_TRUE(game.running()) << "the stray input closed the box, and Esc the game";
+    };
+    {
+        SCOPED_TRACE("a held key");
+        // Return held down on the menu's item opens the box; the key then repeats there.
+        ASSERT_TRUE(game.keys(About.keys.mid(0, 4)));
+        ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+        const std::optional<WindowId> about = game.waitForWindow(About.caption);
+        const bool repeated = xdotool({QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("keydown"),
+                                       QStringLiteral("Return"), QStringLiteral("keyup"), QStringLiteral("Return")});
+        ASSERT_TRUE(about);
+        ASSERT_TRUE(repeated);
+        ASSERT_NO_FATAL_FAILURE(escThenF5(*about));
+    }
+    {
+        SCOPED_TRACE("a stray release");
+        ASSERT_TRUE(game.keys(About.keys));
+        const std::optional<WindowId> about = game.waitForWindow(About.caption);
+        ASSERT_TRUE(about);
+        // A button pressed off the box, off every window of the game, and released over it.
+        const QRect box = game.desktop().geometry(*about);
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5"),
+                             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                             QString::number(box.center().x()), QString::number(box.center().y()),
+                             QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                             QStringLiteral("5"), QStringLiteral("5")}));
+        ASSERT_NO_FATAL_FAILURE(escThenF5(*about));
+    }
 }
 
 TEST_F(WineGameTest, TheNameBoxTakesOnlyWhatTheTableFileHolds)
