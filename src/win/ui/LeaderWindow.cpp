@@ -100,6 +100,8 @@ void TRecFrm::hideNameBox()
 
 std::string TRecFrm::typedName() const
 {
+    if (!IsWindow(NameEd))
+        return m_lastName; // the game was closed while the window was shown
     const int length = GetWindowTextLengthW(NameEd);
     std::wstring text(size_t(length) + 1, L'\0');
     text.resize(size_t(GetWindowTextW(NameEd, text.data(), length + 1)));
@@ -148,6 +150,9 @@ LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_APP:
         SetFocus(NameEd);
         return 0;
+    case WM_DESTROY: // with the main window: what was typed so far still enters the table
+        m_lastName = typedName();
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && IsWindowVisible(NameEd)) {
             SetFocus(NameEd);

@@ -41,4 +41,5 @@ private:
     HFONT m_boxFont = nullptr;
     bool m_pressed = false; // the left button went down in the window
     bool m_filtering = false;
+    std::string m_lastName; // the name box's text when the window went
 };

@@ -85,7 +85,8 @@ void TMainFrm::AddRecord()
     // that another copy has pushed out meanwhile is not written. A failure reaches the error box.
     store::addRecordToFile(m_files, m_places.records, m_unsaved, Records, Game.Score,
                            store::cleanName(RecFrm->typedName()));
-    InvalidateRect(RecFrm->hwnd(), nullptr, TRUE);
+    if (RecFrm->hwnd())
+        InvalidateRect(RecFrm->hwnd(), nullptr, TRUE);
 }
 
 void TMainFrm::RecordsMIClick()

@@ -674,6 +674,44 @@ TEST_F(WineGameTest, TheNameBoxTakesOnlyWhatTheTableFileHolds)
     EXPECT_EQ(table[0].Points, *points);
 }
 
+// WM_CLOSE from another program to the game while a small window is open over it: the game ends
+// as it would without one, its settings written, and a new entry keeps the name typed so far.
+// (The system menu's and the task bar's Close do nothing to a window a modal one has disabled.)
+TEST_F(WineGameTest, AskedToCloseOverTheAboutBoxTheGameEnds)
+{
+    startGame();
+    ASSERT_TRUE(game.keys(About.keys));
+    ASSERT_TRUE(game.waitForWindow(About.caption));
+    const e2e::Outcome sent = probe({QStringLiteral("close"), QStringLiteral("GrimzyMain")});
+    ASSERT_TRUE(sent.ok()) << sent.err.toStdString();
+    ASSERT_TRUE(game.waitForExit()) << "the game did not close";
+    EXPECT_FALSE(game.readFile(QStringLiteral("Grimzy.ini")).isEmpty()) << "no settings written";
+}
+
+TEST_F(WineGameTest, AskedToCloseOverANewEntryTheGameKeepsTheTypedName)
+{
+    startGame();
+    QString why;
+    const std::optional<int> points = game.playToTheEndByKeys(dealtBoard(Seed), &why);
+    ASSERT_TRUE(points) << why.toStdString();
+    const std::optional<WindowId> leaders = game.waitForWindow(Leaders.caption);
+    ASSERT_TRUE(leaders);
+    ASSERT_TRUE(game.desktop().type(QStringLiteral("Ivan")));
+    // Typed before the close: the probe's WM_CHAR comes after what XTEST typed has been read.
+    const e2e::Outcome typed = probe({QStringLiteral("char"), Leaders.className, QStringLiteral("0x416")});
+    ASSERT_TRUE(typed.ok()) << typed.err.toStdString();
+    const e2e::Outcome sent = probe({QStringLiteral("close"), QStringLiteral("GrimzyMain")});
+    ASSERT_TRUE(sent.ok()) << sent.err.toStdString();
+    ASSERT_TRUE(game.waitForExit()) << "the game did not close";
+    const QByteArray written = game.readFile(QStringLiteral("Record.dat"));
+    ASSERT_EQ(written.size(), 280);
+    store::RecordTable table{};
+    store::parseRecords(std::string(written.constData(), size_t(written.size())), table);
+    EXPECT_EQ(table[0].name(), "IvanЖ");
+    EXPECT_EQ(table[0].Points, *points);
+    EXPECT_FALSE(game.readFile(QStringLiteral("Grimzy.ini")).isEmpty()) << "no settings written";
+}
+
 TEST_F(WineGameTest, ClosedWhileMinimisedTheWindowKeepsItsPlace)
 {
     startGame();
