@@ -600,13 +600,13 @@ TEST_F(WineGameTest, TheColourDialogsKeysGoAsOnLinux)
     ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *dialog); }, 20s));
 }
 
-TEST_F(WineGameTest, TheAboutBoxStaysForAHeldKeyAndAReleaseItDidNotSee)
+TEST_F(WineGameTest, TheSmallWindowsStayForAHeldKeyAndAReleaseTheyDidNotSee)
 {
     startGame();
     const QProcessEnvironment &env = game.desktop().environment();
     const auto xdotool = [&](const QStringList &args) { return e2e::runTool(QStringLiteral("xdotool"), args, env).ok(); };
-    // Each round leaves the box open, then Esc closes it: had the stray input closed it, that Esc
-    // would reach the main window and end the game. F5 then shows the game answering.
+    // Each round leaves the window open, then Esc closes it: had the stray input closed it, that
+    // Esc would reach the main window and end the game. F5 then shows the game answering.
     int dealt = 1;
     const auto escThenF5 = [&](WindowId about) {
         ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
@@ -615,24 +615,27 @@ TEST_F(WineGameTest, TheAboutBoxStaysForAHeldKeyAndAReleaseItDidNotSee)
         ASSERT_TRUE(game.desktop().key(QStringLiteral("F5")));
         ++dealt;
         expectBoard(corePicture(dealtBoard(Seed, dealt), wineSystemColors()));
-        EXPECT_TRUE(game.running()) << "the stray input closed the box, and Esc the game";
+        EXPECT_TRUE(game.running()) << "the stray input closed the window, and Esc the game";
     };
-    {
-        SCOPED_TRACE("a held key");
-        // Return held down on the menu's item opens the box; the key then repeats there.
-        ASSERT_TRUE(game.keys(About.keys.mid(0, 4)));
+    for (const SmallWindow *window : {&About, &Leaders}) {
+        SCOPED_TRACE(std::string("a held key over ") + window->what);
+        // Return held down on the menu's item opens the window; the key then repeats there, as
+        // the system repeats it.
+        ASSERT_TRUE(game.desktop().focus(game.window()));
+        ASSERT_TRUE(game.keys(window->keys.mid(0, window->keys.size() - 1)));
         ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
-        const std::optional<WindowId> about = game.waitForWindow(About.caption);
-        const bool repeated = xdotool({QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("keydown"),
-                                       QStringLiteral("Return"), QStringLiteral("keyup"), QStringLiteral("Return")});
+        const std::optional<WindowId> about = game.waitForWindow(window->caption);
+        const e2e::Outcome repeated = probe({QStringLiteral("repeat"), window->className, QStringLiteral("0x0D")});
+        ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
         ASSERT_TRUE(about);
-        ASSERT_TRUE(repeated);
+        ASSERT_TRUE(repeated.ok()) << repeated.err.toStdString();
         ASSERT_NO_FATAL_FAILURE(escThenF5(*about));
     }
-    {
-        SCOPED_TRACE("a stray release");
-        ASSERT_TRUE(game.keys(About.keys));
-        const std::optional<WindowId> about = game.waitForWindow(About.caption);
+    for (const SmallWindow *window : {&About, &Leaders}) {
+        SCOPED_TRACE(std::string("a stray release over ") + window->what);
+        ASSERT_TRUE(game.desktop().focus(game.window()));
+        ASSERT_TRUE(game.keys(window->keys));
+        const std::optional<WindowId> about = game.waitForWindow(window->caption);
         ASSERT_TRUE(about);
         // A button pressed off the box, off every window of the game, and released over it.
         const QRect box = game.desktop().geometry(*about);

@@ -6,6 +6,7 @@
 //   syscolours CLASS   WM_SYSCOLORCHANGE, as the system sends when its colours change; returns
 //                      once the window has handled it
 //   char CLASS CODE... WM_CHAR for each UTF-16 unit, to the window's edit box, as an input method
+//   repeat CLASS VK    WM_KEYDOWN of a key that was down already, as the system's auto-repeat
 //   clip TEXT          TEXT on the clipboard, for a paste
 //   tip                the text of each tooltip, one a line: the last it showed, shown or not
 //                      now (the probe may start after the tooltip's time is over)
@@ -108,6 +109,8 @@ int wmain(int argc, wchar_t **argv)
         return ShowWindow(window, SW_MINIMIZE), 0;
     if (command == L"syscolours")
         return SendMessageW(window, WM_SYSCOLORCHANGE, 0, 0), 0;
+    if (command == L"repeat" && argc == 4)
+        return PostMessageW(window, WM_KEYDOWN, WPARAM(wcstoul(argv[3], nullptr, 0)), 1 | (LPARAM(1) << 30)) ? 0 : 1;
     if (command == L"char") {
         HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
         if (!edit)
