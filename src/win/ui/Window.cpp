@@ -59,6 +59,12 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     }
     if (auto *window = reinterpret_cast<Window *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
         const LRESULT result = window->handle(message, wParam, lParam);
+        // Hidden or destroyed while its modal loop waits (from another program, by its owner's
+        // end): the loop is woken to see it, before the next input reaches a disabled owner.
+        const bool hidden = message == WM_WINDOWPOSCHANGED
+            && (reinterpret_cast<const WINDOWPOS *>(lParam)->flags & SWP_HIDEWINDOW);
+        if (window->m_modal && (hidden || message == WM_NCDESTROY))
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             window->m_hwnd = nullptr;

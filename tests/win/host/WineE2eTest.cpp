@@ -412,9 +412,9 @@ TEST_F(WineGameTest, EveryCloseOfASmallWindowCancelsItAndTheGameAnswers)
         const char *how;
     };
     const Case cases[] = {
-        {&About, "alt+F4"},   {&About, "close"},   {&About, "sysclose"},
-        {&Colours, "alt+F4"}, {&Colours, "close"}, {&Colours, "sysclose"},
-        {&Leaders, "alt+F4"}, {&Leaders, "close"}, {&Leaders, "sysclose"},
+        {&About, "alt+F4"},   {&About, "close"},   {&About, "sysclose"},   {&About, "hide"},
+        {&Colours, "alt+F4"}, {&Colours, "close"}, {&Colours, "sysclose"}, {&Colours, "hide"},
+        {&Leaders, "alt+F4"}, {&Leaders, "close"}, {&Leaders, "sysclose"}, {&Leaders, "hide"},
     };
     int dealt = 1;
     std::optional<WindowId> leaderWindow;

@@ -3,6 +3,7 @@
 //   close CLASS        WM_CLOSE posted to the shown window of that class, as another program asks
 //   sysclose CLASS     the system menu's or the task bar's Close (WM_SYSCOMMAND SC_CLOSE)
 //   minimise CLASS     the window minimised, as the task bar does
+//   hide CLASS         the window hidden, as another program may do
 //   syscolours CLASS   WM_SYSCOLORCHANGE, as the system sends when its colours change; returns
 //                      once the window has handled it
 //   char CLASS CODE... WM_CHAR for each UTF-16 unit, to the window's edit box, as an input method
@@ -107,6 +108,8 @@ int wmain(int argc, wchar_t **argv)
         return PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
     if (command == L"minimise")
         return ShowWindow(window, SW_MINIMIZE), 0;
+    if (command == L"hide")
+        return ShowWindow(window, SW_HIDE), 0;
     if (command == L"syscolours")
         return SendMessageW(window, WM_SYSCOLORCHANGE, 0, 0), 0;
     if (command == L"repeat" && argc == 4)
