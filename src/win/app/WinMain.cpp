@@ -18,6 +18,8 @@ void __verbose_terminate_handler()
 }
 } // namespace __gnu_cxx
 
+#include <exception>
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
     // The common controls and the colour picker's library are loaded when first needed (the
@@ -28,21 +30,27 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 
     // The settings and the leader table live beside the executable, or in %APPDATA%\Grimzy when
     // the game may not write there.
-    TMainFrm mainFrm(winfiles::executableFolder(), winfiles::filePlaces());
-    if (!mainFrm.create()) {
+    try {
+        TMainFrm mainFrm(winfiles::executableFolder(), winfiles::filePlaces());
+        if (!mainFrm.create()) {
+            MessageBoxW(nullptr, texts::NoWindow, texts::AppTitle, MB_OK | MB_ICONERROR);
+            return 1;
+        }
+        mainFrm.show(showCommand);
+
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.hwnd == mainFrm.hwnd() || IsChild(mainFrm.hwnd(), message.hwnd)) {
+                if (TranslateAcceleratorW(mainFrm.hwnd(), mainFrm.accelerators(), &message))
+                    continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        return int(message.wParam);
+    } catch (const std::exception &) {
+        // What the game cannot start without (its board's picture): said, and a clean end.
         MessageBoxW(nullptr, texts::NoWindow, texts::AppTitle, MB_OK | MB_ICONERROR);
         return 1;
     }
-    mainFrm.show(showCommand);
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.hwnd == mainFrm.hwnd() || IsChild(mainFrm.hwnd(), message.hwnd)) {
-            if (TranslateAcceleratorW(mainFrm.hwnd(), mainFrm.accelerators(), &message))
-                continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return int(message.wParam);
 }

@@ -4,6 +4,10 @@
 #include "Resources.h"
 #include "Texts.h"
 
+#include <windowsx.h>
+
+#include <utility>
+
 namespace {
 
 constexpr wchar_t ClassName[] = L"GrimzyAbout";
@@ -63,6 +67,7 @@ void TAboutFrm::FormCreate()
 
 void TAboutFrm::showModal(HWND owner)
 {
+    m_pressed = false;
     runModal(owner);
 }
 
@@ -75,7 +80,9 @@ bool TAboutFrm::preTranslate(const MSG &message)
 {
     if (message.message == WM_KEYDOWN
         && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN || message.wParam == VK_SPACE)) {
-        FormClick();
+        // A key held since the command that opened the box, or its auto-repeat, does not close it.
+        if (!win::isRepeat(message))
+            FormClick();
         return true;
     }
     return false;
@@ -91,7 +98,26 @@ LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(m_hwnd, &paintStruct);
         return 0;
     }
-    case WM_LBUTTONUP: // anywhere: the labels and the icon are drawn on the window itself
+    case WM_LBUTTONDOWN: // anywhere: the labels and the icon are drawn on the window itself
+        m_pressed = true;
+        SetCapture(m_hwnd);
+        return 0;
+    case WM_LBUTTONUP: {
+        // A click: pressed here and released here. A button pressed elsewhere (the menu item
+        // that opened the box) and released over it does nothing.
+        const bool pressed = std::exchange(m_pressed, false);
+        if (GetCapture() == m_hwnd)
+            ReleaseCapture();
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        if (pressed && PtInRect(&client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            FormClick();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        m_pressed = false;
+        return 0;
+    case WM_CLOSE: // Alt+F4, or another program asking: closed as a click would
         FormClick();
         return 0;
     }

@@ -24,4 +24,5 @@ private:
     HICON m_icon = nullptr; // Image's picture
     HFONT m_titleFont = nullptr;
     HFONT m_creditFont = nullptr;
+    bool m_pressed = false; // the left button went down in the window
 };

@@ -133,6 +133,9 @@ bool TColorFrm::showModal(HWND owner)
 {
     FormShow();
     m_result = false;
+    // The keyboard starts on the first swatch; its mark shows once a key is used.
+    m_focus = Swatch0;
+    m_keysUsed = false;
     runModal(owner);
     return m_result;
 }
@@ -227,28 +230,34 @@ bool TColorFrm::preTranslate(const MSG &message)
 {
     if (message.message != WM_KEYDOWN)
         return false;
+    // The keyboard's mark shows once the player has used a key in the dialog.
+    if (!m_keysUsed) {
+        m_keysUsed = true;
+        repaintNow();
+    }
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
-    const int at = m_focus == None ? -1 : int(m_focus);
+    const bool modified = shift || ((GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) & 0x8000);
+    const int at = int(m_focus);
     switch (message.wParam) {
-    case VK_TAB:
-        if (at < 0)
-            setFocus(shift ? Cancel : Swatch0);
-        else
-            setFocus(Control((at + (shift ? ControlCount - 1 : 1)) % ControlCount));
+    case VK_TAB: // round the nine buttons, either way
+        setFocus(Control((at + (shift ? ControlCount - 1 : 1)) % ControlCount));
         return true;
     case VK_UP:
-    case VK_DOWN: {
-        // Between the swatches, top to bottom, stopping at either end.
-        const int step = message.wParam == VK_UP ? -1 : 1;
-        if (at < 0 || at > Swatch5)
-            setFocus(step > 0 ? Swatch0 : Swatch5);
-        else if (at + step >= Swatch0 && at + step <= Swatch5)
+    case VK_LEFT:
+    case VK_DOWN:
+    case VK_RIGHT: {
+        // Along the same order as Tab, stopping at either end.
+        if (modified)
+            return true;
+        const int step = message.wParam == VK_UP || message.wParam == VK_LEFT ? -1 : 1;
+        if (at + step >= 0 && at + step < ControlCount)
             setFocus(Control(at + step));
         return true;
     }
     case VK_SPACE:
     case VK_RETURN:
-        if (m_focus != None)
+        // One press a key press: a held key does not open the picker again and again.
+        if (!win::isRepeat(message))
             press(m_focus);
         return true;
     case VK_ESCAPE:
@@ -323,6 +332,9 @@ LRESULT TColorFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
             repaintNow();
         }
         return 0;
+    case WM_CLOSE: // Alt+F4, or another program asking: any close but Ok's is cancel
+        SpeedButton2Click();
+        return 0;
     }
     return defaultHandling(message, wParam, lParam);
 }
@@ -392,7 +404,7 @@ void TColorFrm::paintButton(HDC dc, Control control)
         fill(dc, {rect.left, rect.bottom - s, rect.right, rect.bottom}, second);
         fill(dc, {rect.right - s, rect.top, rect.right, rect.bottom}, second);
     }
-    if (m_focus == control) {
+    if (m_focus == control && m_keysUsed) {
         // The keyboard's focus: white dots one pixel inside the button, on the dialog's black,
         // which no picked colour covers.
         const RECT inner = {rect.left + s, rect.top + s, rect.right - s, rect.bottom - s};

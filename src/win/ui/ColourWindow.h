@@ -55,7 +55,8 @@ private:
     HFONT m_largeFont = nullptr;
     Control m_hot = None; // under the pointer
     Control m_down = None; // held down by the pointer
-    Control m_focus = None; // the keyboard's, shown once a key has moved it
+    Control m_focus = Swatch0; // the keyboard's
+    bool m_keysUsed = false; // a key was pressed in the dialog: the focus shows
     bool m_result = false;
     bool m_trackingLeave = false;
 };

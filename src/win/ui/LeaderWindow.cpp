@@ -1,7 +1,13 @@
 // The leader window: ten rows painted straight from the table, and a name box for a new entry.
 #include "LeaderWindow.h"
 
+#include "Cp1251.h"
 #include "Texts.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -15,6 +21,29 @@ constexpr int PointsLeft = 150;
 constexpr int NameBoxLeft = 30;
 constexpr int NameBoxWidth = 100;
 constexpr int NameBoxHeight = 21;
+
+// The characters of `text` that windows-1251 holds, the leader table's file being written in it:
+// what else was typed or pasted is dropped. `caret` moves back by what is dropped before it.
+std::wstring keepable(const std::wstring &text, DWORD *caret)
+{
+    std::wstring kept;
+    const DWORD at = *caret;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        size_t units = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            units = 2;
+        }
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF; // one without its other half
+        if (!surrogate && store::cp1251Byte(c) >= 0)
+            kept += text.substr(i, units);
+        else if (i < at)
+            *caret -= DWORD(std::min<size_t>(units, at - i));
+        i += units - 1;
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -71,6 +100,8 @@ void TRecFrm::hideNameBox()
 
 std::string TRecFrm::typedName() const
 {
+    if (!IsWindow(NameEd))
+        return m_lastName; // the game was closed while the window was shown
     const int length = GetWindowTextLengthW(NameEd);
     std::wstring text(size_t(length) + 1, L'\0');
     text.resize(size_t(GetWindowTextW(NameEd, text.data(), length + 1)));
@@ -79,6 +110,7 @@ std::string TRecFrm::typedName() const
 
 void TRecFrm::showModal(HWND owner)
 {
+    m_pressed = false;
     win::centreOnScreen(m_hwnd, owner);
     InvalidateRect(m_hwnd, nullptr, TRUE);
     // The player types the name at once, without clicking into the box first.
@@ -96,8 +128,10 @@ bool TRecFrm::preTranslate(const MSG &message)
 {
     // Enter in the name box ends the entry, whatever modifiers are held; Esc ends the window like
     // a click, so a name typed so far is kept either way.
+    // A key held since the move that ended the game, or its auto-repeat, does not end it.
     if (message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
-        FormClick();
+        if (!win::isRepeat(message))
+            FormClick();
         return true;
     }
     return false;
@@ -116,21 +150,69 @@ LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_APP:
         SetFocus(NameEd);
         return 0;
+    case WM_DESTROY: // with the main window: what was typed so far still enters the table
+        m_lastName = typedName();
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && IsWindowVisible(NameEd)) {
             SetFocus(NameEd);
             return 0;
         }
         break;
-    case WM_LBUTTONUP: // the bare client area; a click in the name box stays with the box
-        FormClick();
+    case WM_LBUTTONDOWN: // the bare client area; a click in the name box stays with the box
+        m_pressed = true;
+        SetCapture(m_hwnd);
         return 0;
+    case WM_LBUTTONUP: {
+        // A click: pressed here and released here, not a release of a press made elsewhere.
+        const bool pressed = std::exchange(m_pressed, false);
+        if (GetCapture() == m_hwnd)
+            ReleaseCapture();
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        if (pressed && PtInRect(&client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            FormClick();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        m_pressed = false;
+        return 0;
+    case WM_CLOSE: // Alt+F4, or another program asking: hidden as a click would, never destroyed
+        if (isModalRunning())
+            FormClick();
+        else
+            ShowWindow(m_hwnd, SW_HIDE);
+        return 0;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == NameEd && HIWORD(wParam) == EN_CHANGE && !m_filtering) {
+            keepToCp1251();
+            return 0;
+        }
+        break;
     case WM_CTLCOLOREDIT:
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     }
     return defaultHandling(message, wParam, lParam);
+}
+
+void TRecFrm::keepToCp1251()
+{
+    const int length = GetWindowTextLengthW(NameEd);
+    std::wstring text(size_t(length) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(NameEd, text.data(), length + 1)));
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(NameEd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring kept = keepable(text, &end);
+    if (kept == text)
+        return;
+    m_filtering = true;
+    SetWindowTextW(NameEd, kept.c_str());
+    SendMessageW(NameEd, EM_SETSEL, end, end);
+    m_filtering = false;
+    MessageBeep(MB_OK);
 }
 
 void TRecFrm::FormPaint(HDC dc)

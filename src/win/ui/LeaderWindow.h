@@ -31,10 +31,15 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void FormPaint(HDC dc);
+    // Drops from the name box what the leader table's file cannot hold (typed, pasted or set).
+    void keepToCp1251();
 
     const store::RecordTable &m_records;
     HWND m_owner = nullptr;
     HFONT m_textFont = nullptr; // what FormPaint writes with, set once by FormCreate
     COLORREF m_textColour = 0;
     HFONT m_boxFont = nullptr;
+    bool m_pressed = false; // the left button went down in the window
+    bool m_filtering = false;
+    std::string m_lastName; // the name box's text when the window went
 };

@@ -7,6 +7,7 @@
 #include "ColourWindow.h"
 #include "LeaderWindow.h"
 #include "MessageBoxes.h"
+#include "Resources.h"
 #include "SystemColours.h"
 #include "Texts.h"
 
@@ -70,9 +71,39 @@ POINT ontoAMonitor(POINT wanted, SIZE size)
 
 } // namespace
 
+namespace {
+
+// The game's icon at `size` × `size`: the image of that size from the resource, or the nearest
+// the system makes of it.
+HICON gameIcon(int size)
+{
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GRIMZY), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+} // namespace
+
 bool TMainFrm::registerClass(HINSTANCE instance)
 {
-    return Window::registerClass(instance, ClassName, GetSysColorBrush(COLOR_BTNFACE), IDC_ARROW);
+    // The class carries the icon at the system's sizes; each window gets its monitor's own.
+    return Window::registerClass(instance, ClassName, GetSysColorBrush(COLOR_BTNFACE), IDC_ARROW, 0,
+                                 gameIcon(GetSystemMetrics(SM_CXICON)), gameIcon(GetSystemMetrics(SM_CXSMICON)));
+}
+
+void TMainFrm::useIcons(UINT dpi)
+{
+    // The title bar, the task bar and Alt+Tab take these sizes at this dpi.
+    HICON big = gameIcon(GetSystemMetricsForDpi(SM_CXICON, dpi));
+    HICON smallIcon = gameIcon(GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    if (big)
+        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (smallIcon)
+        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    for (HICON &icon : m_icons) {
+        if (icon)
+            DestroyIcon(icon);
+    }
+    m_icons = {big, smallIcon};
 }
 
 TMainFrm::TMainFrm(std::wstring exeDir, store::FilePlaces places)
@@ -90,6 +121,10 @@ TMainFrm::~TMainFrm()
         DeleteDC(m_bitmapDC);
     if (m_bitmap)
         DeleteObject(m_bitmap);
+    for (HICON icon : m_icons) {
+        if (icon)
+            DestroyIcon(icon);
+    }
 }
 
 HMENU TMainFrm::buildMenu()
@@ -135,6 +170,7 @@ bool TMainFrm::create()
     if (!createWindow(ExStyle, ClassName, texts::AppTitle, Style, m_framePos.x, m_framePos.y, 0, 0, nullptr,
                       m_menu))
         return false;
+    useIcons(win::dpiOf(m_hwnd));
     // The tooltip, and the common controls with it, come at the first hint; the leader window
     // when it is first shown: neither costs the start anything.
     return true;
@@ -260,6 +296,7 @@ void TMainFrm::resizeClient(int left, int top)
 void TMainFrm::onDpiChanged(UINT dpi, const RECT &suggested)
 {
     useScale(dpi);
+    useIcons(dpi);
     resizeClient(suggested.left, suggested.top);
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
@@ -324,11 +361,17 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
             endKeyboardUse();
         }
         return 0;
-    case WM_SYSCOLORCHANGE:
+    case WM_SYSCOLORCHANGE: {
         win::useSystemColours();
         Scheme.updateLightColors();
-        redrawBoard();
+        // In the new colours, the marked group still pressed.
+        const bool marked = Game.GroupSize > 1 && Game.SelColor != 0;
+        for (int col = 1; col <= game::Cols; ++col)
+            for (int row = 1; row <= game::Rows; ++row)
+                DrawCell(col, row, marked && Game.Marks(col, row) == 1);
+        present();
         break;
+    }
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
@@ -692,7 +735,10 @@ void TMainFrm::AboutMIClick()
 {
     win::guarded(m_hwnd, [&] {
         auto about = std::make_unique<TAboutFrm>();
-        about->create(m_hwnd);
+        if (!about->create(m_hwnd)) {
+            win::showMessage(m_hwnd, texts::NoSmallWindow, MB_ICONERROR);
+            return;
+        }
         cue();
         about->showModal(m_hwnd);
         cue();
@@ -703,7 +749,10 @@ void TMainFrm::ColoMIClick()
 {
     win::guarded(m_hwnd, [&] {
         auto dialog = std::make_unique<TColorFrm>(Scheme);
-        dialog->create(m_hwnd);
+        if (!dialog->create(m_hwnd)) {
+            win::showMessage(m_hwnd, texts::NoSmallWindow, MB_ICONERROR);
+            return;
+        }
         cue();
         if (dialog->showModal(m_hwnd))
             redrawBoard();

@@ -17,6 +17,7 @@
 
 #include <commctrl.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,7 @@ private:
     void onPointerMove(POINT client);
     void onDpiChanged(UINT dpi, const RECT &suggested);
     void useScale(UINT dpi);
+    void useIcons(UINT dpi);
     void resizeClient(int left, int top);
     void makeBoardBitmap();
     void redrawBoard();
@@ -122,6 +124,7 @@ private:
     store::FilePlaces m_places;
     store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     HMENU m_menu = nullptr;
+    std::array<HICON, 2> m_icons{}; // the window's own: big, small
     HACCEL m_accelerators = nullptr;
     HWND m_tooltip = nullptr;
     TOOLINFOW m_tool = {};

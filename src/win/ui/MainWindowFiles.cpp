@@ -31,10 +31,17 @@ store::Settings TMainFrm::currentSettings() const
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof(placement);
     RECT outer;
-    if (IsIconic(m_hwnd) && GetWindowPlacement(m_hwnd, &placement))
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (IsIconic(m_hwnd) && GetWindowPlacement(m_hwnd, &placement)
+        && GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        // The place it had is in workspace coordinates, measured from the corner of its monitor's
+        // work area: a task bar at the top or on the left moves that corner off the screen's.
         outer = placement.rcNormalPosition;
-    else
+        OffsetRect(&outer, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    } else {
         GetWindowRect(m_hwnd, &outer);
+    }
     settings.x = outer.left;
     settings.y = outer.top;
     settings.colors = Scheme.Colors;
@@ -79,7 +86,8 @@ void TMainFrm::AddRecord()
     // that another copy has pushed out meanwhile is not written. A failure reaches the error box.
     store::addRecordToFile(m_files, m_places.records, m_unsaved, Records, Game.Score,
                            store::cleanName(leaders.typedName()));
-    InvalidateRect(leaders.hwnd(), nullptr, TRUE);
+    if (leaders.hwnd())
+        InvalidateRect(leaders.hwnd(), nullptr, TRUE);
 }
 
 void TMainFrm::RecordsMIClick()

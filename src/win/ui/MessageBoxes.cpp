@@ -11,9 +11,9 @@ void showErrorBox(HWND owner, std::string_view utf8Text)
     MessageBoxW(owner, widen(utf8Text).c_str(), texts::AppTitle, MB_OK | MB_ICONERROR);
 }
 
-void showMessage(HWND owner, const wchar_t *text)
+void showMessage(HWND owner, const wchar_t *text, UINT icon)
 {
-    MessageBoxW(owner, text, texts::AppTitle, MB_OK);
+    MessageBoxW(owner, text, texts::AppTitle, MB_OK | icon);
 }
 
 } // namespace win

@@ -11,8 +11,8 @@ namespace win {
 
 // A modal box with the error icon, one OK button and the game's title as its caption.
 void showErrorBox(HWND owner, std::string_view utf8Text);
-// The same box without an icon, for the game's own message.
-void showMessage(HWND owner, const wchar_t *text);
+// The same box without an icon, for the game's own message (or with `icon`, MB_ICONERROR).
+void showMessage(HWND owner, const wchar_t *text, UINT icon = 0);
 
 // Runs one handler; an error escaping it ends only that handler and is shown to the player.
 template<typename Handler> void guarded(HWND owner, Handler &&handler)

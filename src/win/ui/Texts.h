@@ -35,5 +35,7 @@ inline constexpr wchar_t AboutCredit2[] = L"Версия 1.0";
 
 // A window that cannot be made leaves the game nothing to show; said before it ends.
 inline constexpr wchar_t NoWindow[] = L"Не удалось создать окно игры.";
+// A window a command opens that cannot be made: the command does nothing else.
+inline constexpr wchar_t NoSmallWindow[] = L"Не удалось открыть окно.";
 
 } // namespace texts

@@ -14,7 +14,7 @@ Window::~Window()
 }
 
 bool Window::registerClass(HINSTANCE instance, const wchar_t *name, HBRUSH background, LPCWSTR cursor,
-                           UINT style)
+                           UINT style, HICON icon, HICON smallIcon)
 {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
@@ -24,6 +24,8 @@ bool Window::registerClass(HINSTANCE instance, const wchar_t *name, HBRUSH backg
     windowClass.hCursor = LoadCursorW(nullptr, cursor);
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = smallIcon;
     return RegisterClassExW(&windowClass) != 0;
 }
 
@@ -57,6 +59,12 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     }
     if (auto *window = reinterpret_cast<Window *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
         const LRESULT result = window->handle(message, wParam, lParam);
+        // Hidden or destroyed while its modal loop waits (from another program, by its owner's
+        // end): the loop is woken to see it, before the next input reaches a disabled owner.
+        const bool hidden = message == WM_WINDOWPOSCHANGED
+            && (reinterpret_cast<const WINDOWPOS *>(lParam)->flags & SWP_HIDEWINDOW);
+        if (window->m_modal && (hidden || message == WM_NCDESTROY))
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             window->m_hwnd = nullptr;
@@ -86,7 +94,9 @@ void Window::runModal(HWND owner)
     SetActiveWindow(m_hwnd);
     MSG message;
     bool quit = false;
-    while (m_modal) {
+    // The loop also ends when the window is gone or hidden for any reason (its owner closed,
+    // another program's doing): the owner is never left disabled behind no window.
+    while (m_modal && m_hwnd && IsWindowVisible(m_hwnd)) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             quit = got == 0;
@@ -151,11 +161,19 @@ HFONT makeFont(int pixels, int scale, int weight)
     LOGFONTW font = {};
     font.lfHeight = -pixels * scale; // negative: the characters' own height, without leading
     font.lfWeight = weight;
-    font.lfCharSet = DEFAULT_CHARSET;
+    // Tahoma: a TrueType face every Windows 10 and 11 has, with the Cyrillic letters whatever the
+    // system's code page, that grows with its window (a raster face stops growing).
+    font.lfCharSet = RUSSIAN_CHARSET;
+    font.lfOutPrecision = OUT_TT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    wcscpy(font.lfFaceName, L"MS Sans Serif");
+    wcscpy(font.lfFaceName, FontFace);
     return CreateFontIndirectW(&font);
+}
+
+bool isRepeat(const MSG &message)
+{
+    return (message.lParam & (LPARAM(1) << 30)) != 0;
 }
 
 std::wstring widen(std::string_view utf8)

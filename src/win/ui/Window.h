@@ -21,7 +21,7 @@ public:
 
     // Registers a window class whose windows forward to their Window object; false on failure.
     static bool registerClass(HINSTANCE instance, const wchar_t *name, HBRUSH background, LPCWSTR cursor,
-                              UINT style = 0);
+                              UINT style = 0, HICON icon = nullptr, HICON smallIcon = nullptr);
 
 protected:
     // Makes one of the game's small windows over `owner`, hidden and centred on the screen: a tool
@@ -34,8 +34,9 @@ protected:
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Shows the window modally over `owner` and returns once endModal() has been called. Other
-    // windows of the thread get no input meanwhile; the owner has the keyboard back afterwards.
+    // Shows the window modally over `owner` and returns once endModal() has been called, or once
+    // the window is hidden or destroyed. Other windows of the thread get no input meanwhile; the
+    // owner is enabled again and has the keyboard back afterwards.
     void runModal(HWND owner);
     void endModal() { m_modal = false; }
     bool isModalRunning() const { return m_modal; }
@@ -62,8 +63,13 @@ SIZE outerSize(int width, int height, DWORD style, DWORD exStyle, bool menu, UIN
 // Puts the window, outer frame included, in the middle of the work area of `beside`'s monitor.
 void centreOnScreen(HWND window, HWND beside);
 
+// The face of the small windows' text.
+inline constexpr wchar_t FontFace[] = L"Tahoma";
 // A font of the game's small windows: `pixels` of character height, enlarged `scale` times.
 HFONT makeFont(int pixels, int scale, int weight = FW_NORMAL);
+// Whether a key message repeats a key that was down already: auto-repeat, or a key held since
+// before the window took the keyboard.
+bool isRepeat(const MSG &message);
 
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view text);

@@ -3,6 +3,11 @@
 // core draws for the same seed, which is what the Linux game shows.
 #include "WineGame.h"
 
+#include "IconPicture.h"
+#include "IniFile.h"
+#include "Records.h"
+#include "Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <cstdlib>
+#include <map>
 
 using namespace wine;
 
@@ -240,9 +246,9 @@ TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
     const std::optional<WindowId> dialog = game.waitForWindow(QStringLiteral("Установка цветов"));
     ASSERT_TRUE(dialog);
-    // Tab gives the first swatch the focus, Down the next one: cube colour 1; Return opens the
-    // picker on it, in Russian and opened full.
-    for (const char *key : {"Tab", "Down", "Return"})
+    // The keyboard starts on the first swatch, Down goes to the next one: cube colour 1; Return
+    // opens the picker on it, in Russian and opened full.
+    for (const char *key : {"Down", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
     const std::optional<WindowId> picker = game.waitForWindow(QStringLiteral("Выбор цвета"));
     ASSERT_TRUE(picker);
@@ -267,7 +273,7 @@ TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
     const std::optional<WindowId> again = game.waitForWindow(QStringLiteral("Установка цветов"));
     ASSERT_TRUE(again);
-    for (const char *key : {"Tab", "Tab", "Return"})
+    for (const char *key : {"Tab", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
     const std::optional<WindowId> secondPicker = game.waitForWindow(QStringLiteral("Выбор цвета"));
     ASSERT_TRUE(secondPicker);
@@ -308,6 +314,425 @@ TEST_F(WineGameTest, TheClickIsHeardWhileSoundIsOnAndNotOnceItIsOff)
     EXPECT_EQ(recording.bursts(), 2);
 }
 
+namespace {
+
+// One of the game's small windows: how a player opens it from the menu by keys, its caption and
+// its window class.
+struct SmallWindow
+{
+    const char *what;
+    QStringList keys;
+    QString caption;
+    QString className;
+};
+
+const SmallWindow About{"the About box",
+                        {QStringLiteral("F10"), QStringLiteral("Right"), QStringLiteral("Right"),
+                         QStringLiteral("Return"), QStringLiteral("Return")},
+                        QStringLiteral("О программе"),
+                        QStringLiteral("GrimzyAbout")};
+const SmallWindow Colours{"the colour dialog",
+                          {QStringLiteral("F10"), QStringLiteral("Right"), QStringLiteral("Return"),
+                           QStringLiteral("Up"), QStringLiteral("Return")},
+                          QStringLiteral("Установка цветов"),
+                          QStringLiteral("GrimzyColours")};
+const SmallWindow Leaders{"the leader window",
+                          {QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"),
+                           QStringLiteral("Return")},
+                          QStringLiteral("Таблица лидеров"),
+                          QStringLiteral("GrimzyLeaders")};
+
+// The texts of the game's shown tooltips, read back through Windows.
+QStringList tooltipTexts()
+{
+    const e2e::Outcome tips = probe({QStringLiteral("tip")});
+    QStringList texts;
+    for (const QByteArray &line : tips.out.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            texts << QString::fromUtf8(line.trimmed());
+    }
+    return texts;
+}
+
+// The images of a window's _NET_WM_ICON, which Wine sets from the window's icons: size → ARGB.
+std::map<int, std::vector<uint32_t>> windowIcons(const QProcessEnvironment &env, WindowId window)
+{
+    const e2e::Outcome shown = e2e::runTool(
+        QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"), QStringLiteral("32c"),
+         QStringLiteral("_NET_WM_ICON")},
+        env);
+    std::map<int, std::vector<uint32_t>> icons;
+    const qsizetype equals = shown.out.indexOf('=');
+    if (!shown.ok() || equals < 0)
+        return icons;
+    std::vector<uint32_t> values;
+    for (const QByteArray &number : shown.out.mid(equals + 1).split(','))
+        values.push_back(uint32_t(number.trimmed().toULongLong()));
+    for (size_t at = 0; at + 2 <= values.size();) {
+        const uint32_t width = values[at];
+        const uint32_t height = values[at + 1];
+        if (width == 0 || width != height || at + 2 + size_t(width) * height > values.size())
+            break;
+        icons[int(width)].assign(values.begin() + qsizetype(at + 2), values.begin() + qsizetype(at + 2 + width * height));
+        at += 2 + size_t(width) * height;
+    }
+    return icons;
+}
+
+// Where an icon of the window differs from the core's picture of that size, or an empty string.
+std::string iconMismatch(const std::vector<uint32_t> &shown, int size)
+{
+    const display::IconPicture picture = display::appIconPicture(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const uint32_t want = picture.pixel(x, y);
+            const uint32_t got = shown[size_t(y * size + x)];
+            // A transparent pixel's colour is nobody's business.
+            if ((want >> 24) == 0 ? (got >> 24) != 0 : got != want)
+                return QStringLiteral("%1 × %1 pixel (%2, %3) is %4, not %5")
+                    .arg(size)
+                    .arg(x)
+                    .arg(y)
+                    .arg(QString::number(got, 16), QString::number(want, 16))
+                    .toStdString();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(WineGameTest, EveryCloseOfASmallWindowCancelsItAndTheGameAnswers)
+{
+    startGame();
+    struct Case
+    {
+        const SmallWindow *window;
+        const char *how;
+    };
+    const Case cases[] = {
+        {&About, "alt+F4"},   {&About, "close"},   {&About, "sysclose"},   {&About, "hide"},
+        {&Colours, "alt+F4"}, {&Colours, "close"}, {&Colours, "sysclose"}, {&Colours, "hide"},
+        {&Leaders, "alt+F4"}, {&Leaders, "close"}, {&Leaders, "sysclose"}, {&Leaders, "hide"},
+    };
+    int dealt = 1;
+    std::optional<WindowId> leaderWindow;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.window->what) + " by " + c.how);
+        ASSERT_TRUE(game.keys(c.window->keys));
+        const std::optional<WindowId> window = game.waitForWindow(c.window->caption);
+        ASSERT_TRUE(window);
+        if (c.window == &Colours) {
+            // A colour picked for cube 1 first: only Ok would keep it.
+            for (const char *key : {"Down", "Return"})
+                ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
+            const std::optional<WindowId> picker = game.waitForWindow(QStringLiteral("Выбор цвета"));
+            ASSERT_TRUE(picker);
+            ASSERT_TRUE(game.desktop().type(QStringLiteral("200")));
+            ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
+            ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *picker); }, 20s));
+        }
+        if (c.window == &Leaders) {
+            // Hidden, never destroyed: the same window each time.
+            if (leaderWindow) {
+                EXPECT_EQ(*window, *leaderWindow);
+            }
+            leaderWindow = window;
+        }
+        if (QByteArray(c.how) == "alt+F4") {
+            ASSERT_TRUE(game.desktop().focus(*window));
+            ASSERT_TRUE(game.desktop().key(QStringLiteral("alt+F4")));
+        } else {
+            const e2e::Outcome sent = probe({QString::fromLatin1(c.how), c.window->className});
+            ASSERT_TRUE(sent.ok()) << sent.err.toStdString();
+        }
+        ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *window); }, 20s))
+            << "the window stays";
+        // The main window answers: F5 deals the next board, in the colours it had.
+        ASSERT_TRUE(game.desktop().focus(game.window()));
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("F5")));
+        ++dealt;
+        expectBoard(corePicture(dealtBoard(Seed, dealt), wineSystemColors()));
+        if (HasFailure())
+            return;
+    }
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(game.waitForExit()) << "Esc did not close the game";
+    const QByteArray ini = game.readFile(QStringLiteral("Grimzy.ini"));
+    ASSERT_FALSE(ini.isEmpty()) << "no settings written";
+    display::ColorScheme scheme;
+    scheme.DefaultColors();
+    const store::Settings read = store::readSettings(
+        store::IniDocument::parse(std::string(ini.constData(), size_t(ini.size()))), scheme.Colors);
+    EXPECT_EQ(read.colors, scheme.Colors) << "a closed colour dialog kept its colour";
+}
+
+TEST_F(WineGameTest, TheWindowCarriesTheGamesIconAtTheSystemsSizes)
+{
+    startGame();
+    std::map<int, std::vector<uint32_t>> icons;
+    ASSERT_TRUE(e2e::waitUntil([&] { return !(icons = windowIcons(game.desktop().environment(), game.window())).empty(); }, 20s))
+        << "no _NET_WM_ICON";
+    // At 96 dpi: 32 for Alt+Tab and the task bar, 16 for the title bar.
+    for (const int size : {32, 16}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(icons.count(size)) << "no icon of that size";
+        EXPECT_EQ(iconMismatch(icons[size], size), "");
+    }
+}
+
+TEST_F(WineGameTest, TheTooltipSaysTheSquareOfTheGroupsSize)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    // The biggest group and the smallest of two or more.
+    const std::vector<e2e::Group> groups = e2e::groupsOfTwoOrMore(toE2e(board));
+    ASSERT_FALSE(groups.empty());
+    const auto smallest = std::min_element(groups.begin(), groups.end(),
+                                           [](const e2e::Group &a, const e2e::Group &b) { return a.size() < b.size(); });
+    for (const e2e::Group &group : {biggestGroup(board), *smallest}) {
+        SCOPED_TRACE(group.size());
+        ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(group.front().col, group.front().row)));
+        const QString want = QString::number(group.size() * group.size());
+        QStringList shown;
+        EXPECT_TRUE(e2e::waitUntil([&] { return (shown = tooltipTexts()).contains(want); }, 20s))
+            << "shown: " << shown.join(QStringLiteral(", ")).toStdString() << ", not " << want.toStdString();
+    }
+}
+
+TEST_F(WineGameTest, APressOnOneGroupAndAReleaseOnAnotherPlaysNothing)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    const std::vector<e2e::Group> groups = e2e::groupsOfTwoOrMore(toE2e(board));
+    ASSERT_GE(groups.size(), 2u);
+    const e2e::Cell from = groups[0].front();
+    const e2e::Cell to = groups[1].front();
+    ASSERT_TRUE(game.desktop().drag(game.cellCentre(from.col, from.row), game.cellCentre(to.col, to.row)));
+    // Then a whole click on the second group: the only move the caption counts is that one.
+    ASSERT_TRUE(game.desktop().click(game.cellCentre(to.col, to.row)));
+    const size_t size = groups[1].size();
+    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size))) << game.caption().toStdString();
+    ASSERT_TRUE(game.desktop().movePointer({5, 5}));
+    expectBoard(corePicture(afterMove(board, to), wineSystemColors()));
+}
+
+TEST_F(WineGameTest, SpacePlaysAsReturnDoes)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Up")));
+    e2e::Cell cell{1, game::Rows};
+    const e2e::Grid grid = toE2e(board);
+    while (e2e::groupAt(grid, cell).size() < 2) {
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("Right")));
+        ++cell.col;
+        ASSERT_LE(cell.col, game::Cols);
+    }
+    const size_t size = e2e::groupAt(grid, cell).size();
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("space")));
+    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size)));
+}
+
+TEST_F(WineGameTest, AMarkedGroupStaysPressedWhenTheSystemColoursChange)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    const e2e::Group group = biggestGroup(board);
+    ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(group.front().col, group.front().row)));
+    expectBoard(corePicture(board, wineSystemColors(), group));
+    // Handled, the whole board redrawn, by the time the probe is back; sent twice, so that the
+    // first redraw has long reached the screen when the board is taken (a probe takes a second
+    // or more to start).
+    for (int twice = 0; twice < 2; ++twice) {
+        const e2e::Outcome sent = probe({QStringLiteral("syscolours"), QStringLiteral("GrimzyMain")});
+        ASSERT_TRUE(sent.ok()) << sent.err.toStdString();
+    }
+    const QImage shown = game.board();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_FALSE(e2e::firstMismatch(shown, corePicture(board, wineSystemColors(), group), game.scale()))
+        << "the group was drawn raised";
+}
+
+TEST_F(WineGameTest, TheColourDialogsKeysGoAsOnLinux)
+{
+    startGame();
+    const game::Grid board = dealtBoard(Seed);
+    const auto openWithAPick = [&]() -> std::optional<WindowId> {
+        if (!game.keys(Colours.keys))
+            return std::nullopt;
+        const std::optional<WindowId> dialog = game.waitForWindow(Colours.caption);
+        if (!dialog)
+            return std::nullopt;
+        // Cube colour 1 picked anew: Ok would keep it, cancel drops it.
+        const std::optional<WindowId> picker
+            = game.keys({QStringLiteral("Down"), QStringLiteral("Return")}) ? game.waitForWindow(QStringLiteral("Выбор цвета"))
+                                                                           : std::nullopt;
+        if (!picker || !game.desktop().type(QStringLiteral("200")) || !game.desktop().key(QStringLiteral("Return"))
+            || !e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *picker); }, 20s))
+            return std::nullopt;
+        return dialog;
+    };
+    // Up back to the first swatch, Shift+Tab from there to «Отмена»: the dialog closes, cancelled.
+    // Twelve Downs stop on «Отмена», the last button, and twelve Ups on the first swatch,
+    // whose picker then opens.
+    const QStringList cancelled[] = {
+        {QStringLiteral("Up"), QStringLiteral("shift+Tab"), QStringLiteral("Return")},
+        QStringList(12, QStringLiteral("Down")) << QStringLiteral("Return"),
+    };
+    for (const QStringList &keys : cancelled) {
+        SCOPED_TRACE(keys.join(QLatin1Char(' ')).toStdString());
+        const std::optional<WindowId> dialog = openWithAPick();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(game.keys(keys));
+        ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *dialog); }, 20s));
+        expectBoard(corePicture(board, wineSystemColors()));
+    }
+    const std::optional<WindowId> dialog = openWithAPick();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(game.keys(QStringList(12, QStringLiteral("Up")) << QStringLiteral("Return")));
+    const std::optional<WindowId> picker = game.waitForWindow(QStringLiteral("Выбор цвета"));
+    ASSERT_TRUE(picker) << "Return on the first swatch opens no picker";
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *picker); }, 20s));
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *dialog); }, 20s));
+}
+
+TEST_F(WineGameTest, TheSmallWindowsStayForAHeldKeyAndAReleaseTheyDidNotSee)
+{
+    startGame();
+    const QProcessEnvironment &env = game.desktop().environment();
+    const auto xdotool = [&](const QStringList &args) { return e2e::runTool(QStringLiteral("xdotool"), args, env).ok(); };
+    // Each round leaves the window open, then Esc closes it: had the stray input closed it, that
+    // Esc would reach the main window and end the game. F5 then shows the game answering.
+    int dealt = 1;
+    const auto escThenF5 = [&](WindowId about) {
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
+        ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(env, about); }, 20s));
+        ASSERT_TRUE(game.desktop().focus(game.window())) << "the game has gone";
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("F5")));
+        ++dealt;
+        expectBoard(corePicture(dealtBoard(Seed, dealt), wineSystemColors()));
+        EXPECT_TRUE(game.running()) << "the stray input closed the window, and Esc the game";
+    };
+    for (const SmallWindow *window : {&About, &Leaders}) {
+        SCOPED_TRACE(std::string("a held key over ") + window->what);
+        // Return held down on the menu's item opens the window; the key then repeats there, as
+        // the system repeats it.
+        ASSERT_TRUE(game.desktop().focus(game.window()));
+        ASSERT_TRUE(game.keys(window->keys.mid(0, window->keys.size() - 1)));
+        ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+        const std::optional<WindowId> about = game.waitForWindow(window->caption);
+        const e2e::Outcome repeated = probe({QStringLiteral("repeat"), window->className, QStringLiteral("0x0D")});
+        ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
+        ASSERT_TRUE(about);
+        ASSERT_TRUE(repeated.ok()) << repeated.err.toStdString();
+        ASSERT_NO_FATAL_FAILURE(escThenF5(*about));
+    }
+    for (const SmallWindow *window : {&About, &Leaders}) {
+        SCOPED_TRACE(std::string("a stray release over ") + window->what);
+        ASSERT_TRUE(game.desktop().focus(game.window()));
+        ASSERT_TRUE(game.keys(window->keys));
+        const std::optional<WindowId> about = game.waitForWindow(window->caption);
+        ASSERT_TRUE(about);
+        // A button pressed off the box, off every window of the game, and released over it.
+        const QRect box = game.desktop().geometry(*about);
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5"),
+                             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                             QString::number(box.center().x()), QString::number(box.center().y()),
+                             QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                             QStringLiteral("5"), QStringLiteral("5")}));
+        ASSERT_NO_FATAL_FAILURE(escThenF5(*about));
+    }
+}
+
+TEST_F(WineGameTest, TheNameBoxTakesOnlyWhatTheTableFileHolds)
+{
+    startGame();
+    QString why;
+    const std::optional<int> points = game.playToTheEndByKeys(dealtBoard(Seed), &why);
+    ASSERT_TRUE(points) << why.toStdString();
+    const std::optional<WindowId> leaders = game.waitForWindow(Leaders.caption);
+    ASSERT_TRUE(leaders);
+    ASSERT_TRUE(game.desktop().type(QStringLiteral("Ivan")));
+    // Typed through an input method: ä and an emoji (two UTF-16 units) have no windows-1251 byte,
+    // Ж and € have.
+    const e2e::Outcome typed = probe({QStringLiteral("char"), Leaders.className, QStringLiteral("0xE4"),
+                                      QStringLiteral("0x416"), QStringLiteral("0xD83D"), QStringLiteral("0xDE00"),
+                                      QStringLiteral("0x20AC")});
+    ASSERT_TRUE(typed.ok()) << typed.err.toStdString();
+    // Pasted: the same mixture.
+    const e2e::Outcome clip = probe({QStringLiteral("clip"), QStringLiteral("äё✓X")});
+    ASSERT_TRUE(clip.ok()) << clip.err.toStdString();
+    ASSERT_TRUE(game.desktop().focus(*leaders));
+    ASSERT_TRUE(game.keys({QStringLiteral("ctrl+v"), QStringLiteral("Return")}));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *leaders); }, 20s));
+    QByteArray written;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (written = game.readFile(QStringLiteral("Record.dat"))).size() == 280; }, 20s));
+    store::RecordTable table{};
+    store::parseRecords(std::string(written.constData(), size_t(written.size())), table);
+    EXPECT_EQ(table[0].name(), "IvanЖ€ёX");
+    EXPECT_EQ(table[0].Points, *points);
+}
+
+// WM_CLOSE from another program to the game while a small window is open over it: the game ends
+// as it would without one, its settings written, and a new entry keeps the name typed so far.
+// (The system menu's and the task bar's Close do nothing to a window a modal one has disabled.)
+TEST_F(WineGameTest, AskedToCloseOverTheAboutBoxTheGameEnds)
+{
+    startGame();
+    ASSERT_TRUE(game.keys(About.keys));
+    ASSERT_TRUE(game.waitForWindow(About.caption));
+    const e2e::Outcome sent = probe({QStringLiteral("close"), QStringLiteral("GrimzyMain")});
+    ASSERT_TRUE(sent.ok()) << sent.err.toStdString();
+    ASSERT_TRUE(game.waitForExit()) << "the game did not close";
+    EXPECT_FALSE(game.readFile(QStringLiteral("Grimzy.ini")).isEmpty()) << "no settings written";
+}
+
+TEST_F(WineGameTest, AskedToCloseOverANewEntryTheGameKeepsTheTypedName)
+{
+    startGame();
+    QString why;
+    const std::optional<int> points = game.playToTheEndByKeys(dealtBoard(Seed), &why);
+    ASSERT_TRUE(points) << why.toStdString();
+    const std::optional<WindowId> leaders = game.waitForWindow(Leaders.caption);
+    ASSERT_TRUE(leaders);
+    ASSERT_TRUE(game.desktop().type(QStringLiteral("Ivan")));
+    // Typed before the close: the probe's WM_CHAR comes after what XTEST typed has been read.
+    const e2e::Outcome typed = probe({QStringLiteral("char"), Leaders.className, QStringLiteral("0x416")});
+    ASSERT_TRUE(typed.ok()) << typed.err.toStdString();
+    const e2e::Outcome sent = probe({QStringLiteral("close"), QStringLiteral("GrimzyMain")});
+    ASSERT_TRUE(sent.ok()) << sent.err.toStdString();
+    ASSERT_TRUE(game.waitForExit()) << "the game did not close";
+    const QByteArray written = game.readFile(QStringLiteral("Record.dat"));
+    ASSERT_EQ(written.size(), 280);
+    store::RecordTable table{};
+    store::parseRecords(std::string(written.constData(), size_t(written.size())), table);
+    EXPECT_EQ(table[0].name(), "IvanЖ");
+    EXPECT_EQ(table[0].Points, *points);
+    EXPECT_FALSE(game.readFile(QStringLiteral("Grimzy.ini")).isEmpty()) << "no settings written";
+}
+
+TEST_F(WineGameTest, ClosedWhileMinimisedTheWindowKeepsItsPlace)
+{
+    startGame();
+    const e2e::Outcome minimised = probe({QStringLiteral("minimise"), QStringLiteral("GrimzyMain")});
+    ASSERT_TRUE(minimised.ok()) << minimised.err.toStdString();
+    // Closed as the task bar closes a minimised window. (Wine's work area is the whole screen
+    // here: a task bar's offset between workspace and screen coordinates is not seen.)
+    const e2e::Outcome closed = probe({QStringLiteral("close"), QStringLiteral("GrimzyMain")});
+    ASSERT_TRUE(game.waitForExit()) << "the game did not close: " << closed.out.toStdString();
+    const QByteArray ini = game.readFile(QStringLiteral("Grimzy.ini"));
+    display::ColorScheme scheme;
+    scheme.DefaultColors();
+    const store::Settings read = store::readSettings(
+        store::IniDocument::parse(std::string(ini.constData(), size_t(ini.size()))), scheme.Colors);
+    EXPECT_EQ(read.x, 240);
+    EXPECT_EQ(read.y, 110);
+}
+
 // At 144 and 192 dpi the game is enlarged by 2 (150 % plays at 2, as on Linux): every board
 // pixel a square of 2 × 2 device pixels, and the pointer read back into board pixels.
 TEST(WineScaleTest, HighResolutionsEnlargeTheBoardByAWholeFactor)
@@ -338,3 +763,106 @@ TEST(WineScaleTest, HighResolutionsEnlargeTheBoardByAWholeFactor)
     }
 }
 
+
+namespace {
+
+// The rows of `image` within `area` that hold ink of `colour`'s kind (aqua or yellow, smoothed at
+// its edges): from the first to the last, or 0 when there is none.
+int inkHeight(const QImage &image, const QRect &area, QRgb colour)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const auto high = [](int channel) { return channel > 100; };
+            const auto low = [](int channel) { return channel < 80; };
+            const bool ink = qRed(colour) ? high(qRed(p)) && high(qGreen(p)) && low(qBlue(p))
+                                          : low(qRed(p)) && high(qGreen(p)) && high(qBlue(p));
+            if (ink) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+} // namespace
+
+// The small windows' text grows with them: at 192 dpi, where they are twice the size, their labels
+// are twice as tall as at 96 dpi, and the window's icons are those of the core's picture at the
+// sizes the resolution asks for.
+TEST(WineScaleTest, TheSmallWindowsTextAndTheIconGrowWithTheResolution)
+{
+    OwnPrefix prefix(paths().sessionFile.chopped(4) + QStringLiteral("-text"));
+    QString why;
+    ASSERT_TRUE(prefix.make(&why)) << why.toStdString();
+    struct Label
+    {
+        const SmallWindow *window;
+        QSize client; // in layout pixels
+        QRect area; // where the label stands in the client area, in layout pixels
+        QRgb colour;
+    };
+    const Label labels[] = {
+        {&About, {200, 78}, {60, 0, 140, 30}, qRgb(0, 255, 255)}, // «Игра "Гримзы"», 13 pixels
+        {&Colours, {206, 267}, {36, 11, 159, 25}, qRgb(0, 255, 255)}, // «Цвет фона», 16 pixels
+        {&Leaders, {202, 260}, {0, 5, 202, 27}, qRgb(255, 255, 0)}, // «1 пусто 0», 11 pixels
+    };
+    std::map<int, std::vector<int>> heights;
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        ASSERT_TRUE(prefix.setDpi(dpi, &why)) << why.toStdString();
+        WineGame game;
+        QProcessEnvironment env = seeded();
+        env.insert(prefix.environment());
+        ASSERT_TRUE(game.start(&why, env)) << why.toStdString();
+        const int s = dpi / 96;
+        ASSERT_EQ(game.scale(), s);
+        std::map<int, std::vector<uint32_t>> icons;
+        ASSERT_TRUE(e2e::waitUntil([&] { return !(icons = windowIcons(game.desktop().environment(), game.window())).empty(); }, 20s));
+        for (const int size : {32 * s, 16 * s}) {
+            SCOPED_TRACE(size);
+            ASSERT_TRUE(icons.count(size)) << "no icon of that size";
+            EXPECT_EQ(iconMismatch(icons[size], size), "");
+        }
+        game.desktop().movePointer({5, 5});
+        for (const Label &label : labels) {
+            SCOPED_TRACE(label.window->what);
+            ASSERT_TRUE(game.desktop().focus(game.window()));
+            ASSERT_TRUE(game.keys(label.window->keys));
+            const std::optional<WindowId> window = game.waitForWindow(label.window->caption);
+            ASSERT_TRUE(window);
+            // Framed by Wine itself: the client area at the bottom, a border's width from its sides.
+            const QRect frame = game.desktop().geometry(*window);
+            const int border = (frame.width() - label.client.width() * s) / 2;
+            const QPoint client(border, frame.height() - label.client.height() * s - border);
+            int height = 0;
+            e2e::waitUntil(
+                [&] {
+                    const QImage shot = grabWindow(game.desktop().environment(), *window);
+                    height = shot.isNull() ? 0
+                                           : inkHeight(shot,
+                                                       QRect(client + label.area.topLeft() * s, label.area.size() * s),
+                                                       label.colour);
+                    return height > 0;
+                },
+                20s);
+            EXPECT_GT(height, 0) << "no text";
+            heights[dpi].push_back(height);
+            ASSERT_TRUE(game.desktop().focus(*window));
+            ASSERT_TRUE(game.desktop().key(QStringLiteral("Escape")));
+            ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *window); }, 20s));
+        }
+        game.stop();
+    }
+    ASSERT_EQ(heights[96].size(), std::size(labels));
+    ASSERT_EQ(heights[192].size(), std::size(labels));
+    for (size_t i = 0; i < std::size(labels); ++i) {
+        SCOPED_TRACE(labels[i].window->what);
+        EXPECT_NEAR(heights[192][i], 2 * heights[96][i], 2) << "96 dpi: " << heights[96][i];
+    }
+}

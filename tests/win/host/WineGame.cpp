@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -540,6 +541,18 @@ bool OwnPrefix::setDpi(int dpi, QString *why)
     }
     endServer();
     return true;
+}
+
+} // namespace wine
+
+namespace wine {
+
+e2e::Outcome probe(const QStringList &args, const QProcessEnvironment &extra)
+{
+    QProcessEnvironment env = sessionEnvironment();
+    env.insert(extra);
+    const QString exe = QFileInfo(paths().exe).dir().filePath(QStringLiteral("grimzy_probe.exe"));
+    return e2e::runTool(paths().wineRun, QStringList{exe} + args, env, 60s);
 }
 
 } // namespace wine

@@ -156,3 +156,11 @@ private:
 };
 
 } // namespace wine
+
+namespace wine {
+
+// Runs the probe that lies beside grimzy.exe (tests/win/probe) in the session with `args`:
+// "close GrimzyAbout", "tip"...; `extra` as for WineGame::start (another prefix).
+e2e::Outcome probe(const QStringList &args, const QProcessEnvironment &extra = {});
+
+} // namespace wine
