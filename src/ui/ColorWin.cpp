@@ -218,7 +218,7 @@ struct TColorFrm::Controls
 };
 
 TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
-    : QDialog(parent, look::ToolWindowFlags), m_scheme(scheme), m_controls(std::make_unique<Controls>())
+    : QDialog(parent, look::ToolWindowFlags), Copy(scheme), m_scheme(scheme), m_controls(std::make_unique<Controls>())
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(colourDialogInterface);
@@ -348,36 +348,40 @@ bool TColorFrm::eventFilter(QObject *watched, QEvent *event)
     const auto at = std::find(order.begin(), order.end(), button);
     if (at == order.end() || key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    flow::DialogKey action = flow::DialogKey::Other;
     switch (key->key()) {
     case Qt::Key_Up:
+        action = flow::DialogKey::Up;
+        break;
     case Qt::Key_Left:
-        // The arrows go along the same order as Tab, and stop at either end.
-        if (at != order.begin())
-            (*(at - 1))->setFocus(Qt::BacktabFocusReason);
-        return true;
+        action = flow::DialogKey::Left;
+        break;
     case Qt::Key_Down:
+        action = flow::DialogKey::Down;
+        break;
     case Qt::Key_Right:
-        if (at + 1 != order.end())
-            (*(at + 1))->setFocus(Qt::TabFocusReason);
-        return true;
+        action = flow::DialogKey::Right;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Space presses a button by itself; Return does the same here, as on the board.
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
+        action = flow::DialogKey::Press;
+        break;
     default:
-        return false;
+        break;
     }
+    const int focused = int(at - order.begin());
+    const flow::DialogStep step = flow::colourDialogKey(focused, action, key->isAutoRepeat());
+    if (step.focus != focused)
+        order[size_t(step.focus)]->setFocus(step.focus < focused ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    if (step.press)
+        button->click();
+    return step.taken;
 }
 
 void TColorFrm::FormShow()
 {
-    for (int i = 1; i <= 5; ++i) {
-        EdColors[i] = m_scheme.Colors[i];
-        EdLights[i] = m_scheme.LightColors[i];
-    }
-    EdColors[0] = m_scheme.Colors[0];
+    Copy.open();
     nameSwatches();
 }
 
@@ -418,9 +422,7 @@ void TColorFrm::PickColor(int index)
     const std::optional<QColor> chosen = m_picker(initial, this);
     if (!chosen)
         return;
-    EdColors[index] = display::fromQColor(*chosen);
-    if (index != 0)
-        EdLights[index] = display::LightColor(EdColors[index]);
+    Copy.pick(index, display::fromQColor(*chosen));
     nameSwatches();
 }
 
@@ -439,11 +441,7 @@ std::optional<QColor> TColorFrm::runColorDlg(const QColor &initial)
 
 void TColorFrm::SpeedButton1Click()
 {
-    for (int i = 1; i <= 5; ++i) {
-        m_scheme.Colors[i] = EdColors[i];
-        m_scheme.LightColors[i] = EdLights[i];
-    }
-    m_scheme.Colors[0] = EdColors[0];
+    Copy.accept();
     // After the copy, so that whoever hears of the result finds the scheme already changed.
     accept();
 }
@@ -455,7 +453,7 @@ void TColorFrm::SpeedButton2Click()
 
 void TColorFrm::SpeedButton9Click()
 {
-    m_scheme.DefaultColors();
-    FormShow();
-    SpeedButton1Click();
+    Copy.defaults();
+    nameSwatches();
+    accept();
 }

@@ -2,6 +2,7 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
+#include "Dialogs.h"
 #include "Spoken.h"
 #include "Texts.h"
 #include "LeaderAccess.h"
@@ -179,28 +180,39 @@ void TRecFrm::FormClick()
 
 bool TRecFrm::tableKeyDown(int key)
 {
+    flow::TableKey action = flow::TableKey::Other;
     switch (key) {
     case Qt::Key_Up:
-        moveToRow(std::max(1, m_row - 1));
-        return true;
+        action = flow::TableKey::Up;
+        break;
     case Qt::Key_Down:
-        moveToRow(std::min(store::RecordCount, m_row + 1));
-        return true;
+        action = flow::TableKey::Down;
+        break;
     case Qt::Key_Home:
+        action = flow::TableKey::Home;
+        break;
     case Qt::Key_PageUp:
-        moveToRow(1);
-        return true;
+        action = flow::TableKey::PageUp;
+        break;
     case Qt::Key_End:
+        action = flow::TableKey::End;
+        break;
     case Qt::Key_PageDown:
-        moveToRow(store::RecordCount);
-        return true;
+        action = flow::TableKey::PageDown;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        FormClick();
-        return true;
+        action = flow::TableKey::Enter;
+        break;
     default:
-        return false;
+        break;
     }
+    const flow::TableStep step = flow::leaderTableKey(m_row, action);
+    if (step.close)
+        FormClick();
+    else if (step.taken)
+        moveToRow(step.row);
+    return step.taken;
 }
 
 void TRecFrm::moveToRow(int row)
