@@ -58,6 +58,25 @@ int groupSizeAt(const Grid &board, int col, int row)
     return size;
 }
 
+int settleMoveCount(const Grid &board)
+{
+    // The settling itself, played on a copy that only counts what it would show.
+    class Counter final : public BoardView
+    {
+    public:
+        void DrawCell(int, int, bool) override { }
+        void present() override { ++presents; }
+        void setCaption(const std::string &) override { }
+        bool animates() const override { return true; }
+        int presents = 0;
+    };
+    Counter counter;
+    Game copy(counter, [](int) { return 0; });
+    copy.Board = board;
+    copy.SettleBoard();
+    return counter.presents - 1; // the last present ends the settling and moves nothing
+}
+
 Game::Game(BoardView &view, RandomSource random) : m_view(view), m_random(std::move(random))
 {
     // The window seeds again just before its first game; seeding here keeps a game that

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
@@ -25,6 +26,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -174,6 +177,32 @@ TMainFrm::~TMainFrm() = default;
 void TMainFrm::setSoundCue(SoundCue *cue)
 {
     m_sound = cue;
+}
+
+void TMainFrm::setFrameWait(std::function<void()> wait)
+{
+    m_frameWait = std::move(wait);
+}
+
+int TMainFrm::frameRate() const
+{
+    const QScreen *shownOn = screen();
+    const qreal rate = shownOn ? shownOn->refreshRate() : 0;
+    return rate >= 1 ? qRound(rate) : 60;
+}
+
+void TMainFrm::waitForFrame()
+{
+    if (m_frameWait) {
+        m_frameWait();
+        return;
+    }
+    // The frame just presented stays a whole display frame; what the window system sends
+    // meanwhile is handled, the player's input only once the settling has ended.
+    const int rate = frameRate();
+    QEventLoop frame;
+    QTimer::singleShot((1000 + rate - 1) / rate, Qt::PreciseTimer, &frame, &QEventLoop::quit);
+    frame.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMainFrm::buildMenu()
