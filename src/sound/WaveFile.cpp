@@ -84,7 +84,8 @@ bool looksLikeWave(QByteArrayView bytes)
 // some of those parsers go round for ever on a damaged size (a LIST chunk of 47 bytes kept the
 // game busy until it was killed); the click needs none of them. A data chunk that claims more than
 // the file holds is cut to what is there. An RF64 file becomes a RIFF one, its data's size taken
-// from its ds64 chunk: libsndfile's RF64 reader spins for ever on some damaged ds64 chunks too.
+// from its ds64 chunk, and so its frame count where its fact chunk leaves it there: libsndfile's
+// RF64 reader spins for ever on some damaged ds64 chunks too.
 // Empty when the file cannot be a sound: an RF64 file opens with a ds64 chunk of at least 28
 // bytes (three 64-bit sizes and a table count), and no file beyond 32-bit sizes is a click.
 QByteArray soundChunksOnly(QByteArrayView bytes)
@@ -124,6 +125,7 @@ QByteArray soundChunksOnly(QByteArrayView bytes)
     bool haveFmt = false, haveFact = false, haveData = false;
     bool haveDs64 = false;
     quint64 rf64DataSize = 0;
+    quint64 rf64Frames = 0;
     for (qsizetype at = 12; isChunkId(at);) {
         const QByteArrayView id = bytes.sliced(at, 4);
         const quint32 declared = read32(at + 4);
@@ -141,12 +143,16 @@ QByteArray soundChunksOnly(QByteArrayView bytes)
         if (id == "ds64" && rf64 && !haveDs64) {
             haveDs64 = true;
             rf64DataSize = qFromLittleEndian<quint64>(bytes.data() + at + 16);
+            rf64Frames = qFromLittleEndian<quint64>(bytes.data() + at + 24);
         } else if (wanted) {
             haveFmt |= id == "fmt ";
             haveFact |= id == "fact";
             haveData |= id == "data";
-            chunks += id.toByteArray() + size32(id == "data" ? quint32(kept) : declared)
-                + bytes.sliced(at + 8, kept).toByteArray();
+            QByteArray body = bytes.sliced(at + 8, kept).toByteArray();
+            // An RF64 fact chunk that says 0xFFFFFFFF leaves the frame count to the ds64 chunk.
+            if (id == "fact" && rf64 && kept >= 4 && read32(at + 8) == 0xFFFFFFFF && rf64Frames < 0xFFFFFFFF)
+                qToLittleEndian<quint32>(quint32(rf64Frames), body.data());
+            chunks += id.toByteArray() + size32(id == "data" ? quint32(kept) : declared) + body;
             if (kept % 2)
                 chunks += '\0';
         }

@@ -131,6 +131,29 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// What Notepad puts before a file it saves as UTF-8.
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+// UTF-8 text in windows-1251: each character as its byte, '?' where the code page has none. Bytes
+// that are no well-formed UTF-8 stay as they are, as windows-1251 bytes: a line typed in the old
+// code page into such a file keeps its text, and nothing of what was there is dropped.
+std::string cp1251FromUtf8Keeping(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const CodePoint c = codePointAt(text, at);
+        if (!c.valid) {
+            bytes += text.substr(at, c.length);
+        } else {
+            const int b = cp1251Byte(c.value);
+            bytes += b < 0 ? '?' : char(b);
+        }
+        at += c.length;
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::optional<int32_t> parseIniInteger(std::string_view text)
@@ -147,6 +170,19 @@ std::optional<int32_t> parseIniInteger(std::string_view text)
 
 IniDocument IniDocument::parse(std::string_view bytes)
 {
+    // A file that opens with the UTF-8 mark is UTF-8 text; the document holds windows-1251 lines
+    // as ever, so such a file is written back in windows-1251, without the mark. A text that then
+    // opens with the mark's bytes (п»ї in windows-1251) is a file whose mark was once read as text
+    // and saved as UTF-8 again: it is decoded once more, so that what is written back is never
+    // taken for UTF-8 the next time.
+    std::string decoded;
+    while (startsWith(bytes, Utf8Mark)) {
+        while (startsWith(bytes, Utf8Mark))
+            bytes.remove_prefix(Utf8Mark.size());
+        std::string next = cp1251FromUtf8Keeping(bytes);
+        decoded = std::move(next);
+        bytes = decoded;
+    }
     IniDocument document;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -253,7 +289,7 @@ void IniDocument::writeBool(std::string_view section, std::string_view key, bool
     setValue(section, key, value ? "1" : "0");
 }
 
-IniDocument loadIniDocument(const FilePlatform &files, const std::filesystem::path &path)
+IniDocument loadIniDocument(const FilePlatform &files, const FilePath &path)
 {
     // Folders and pipes are no settings file: a read would fail or block.
     if (files.kind(path) != FileKind::File)
@@ -280,13 +316,13 @@ void IniFile::save(const IniDocument &document) const
 }
 
 void IniFile::update(const std::function<void(IniDocument &)> &change,
-                     const std::filesystem::path &fallback) const
+                     const FilePath &fallback) const
 {
     const std::unique_ptr<HeldLock> lock = m_files.lock(m_path);
     if (!lock)
         throwUnableToWrite(m_files, m_path);
     // Under the lock: another copy may just have made the player's own file.
-    const std::filesystem::path readFrom = FilePlace{m_path, fallback}.readPath(m_files);
+    const FilePath readFrom = FilePlace{m_path, fallback}.readPath(m_files);
     IniDocument document = loadIniDocument(m_files, readFrom);
     if (document.isFromUnreadableFile() && readFrom != m_path)
         document = IniDocument();

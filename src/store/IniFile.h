@@ -1,13 +1,14 @@
 // INI text in windows-1251, read and written the way the game's settings file has always been:
 // names matched regardless of letter case, every line the game does not use kept as it was.
-// Text going in and out is UTF-8; the document holds the file's own bytes.
+// Text going in and out is UTF-8; the document holds the file's own bytes, or, for a file saved as
+// UTF-8 with its mark, those bytes in windows-1251.
 #pragma once
 
 #include "FilePlatform.h"
 #include "StoreError.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "FilePath.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ std::optional<int32_t> parseIniInteger(std::string_view text);
 class IniDocument
 {
 public:
+    // Bytes that open with the UTF-8 mark (EF BB BF) are UTF-8 after it: each character becomes
+    // its windows-1251 byte, '?' where the code page has none, and bytes that are no well-formed
+    // UTF-8 stay as they are. Any other bytes are windows-1251 lines as they stand.
     static IniDocument parse(std::string_view bytes);
     std::string serialize() const; // the lines with CRLF
 
@@ -54,7 +58,7 @@ private:
 
     std::vector<std::string> m_lines; // windows-1251, without line ends
     bool m_fromUnreadableFile = false;
-    friend IniDocument loadIniDocument(const FilePlatform &, const std::filesystem::path &);
+    friend IniDocument loadIniDocument(const FilePlatform &, const FilePath &);
 };
 
 // A settings file is a few hundred bytes; reading stops here so that a huge file at the settings
@@ -63,14 +67,14 @@ constexpr size_t MaxIniBytes = 1024 * 1024;
 
 // The document the file at `path` holds now; empty when there is no plain file there, marked
 // unreadable when one cannot be read. Only the whole lines of the first MiB are read.
-IniDocument loadIniDocument(const FilePlatform &files, const std::filesystem::path &path);
+IniDocument loadIniDocument(const FilePlatform &files, const FilePath &path);
 
 // The settings file, through the platform's files.
 class IniFile
 {
 public:
-    IniFile(FilePlatform &files, std::filesystem::path path) : m_files(files), m_path(std::move(path)) { }
-    const std::filesystem::path &path() const { return m_path; }
+    IniFile(FilePlatform &files, FilePath path) : m_files(files), m_path(std::move(path)) { }
+    const FilePath &path() const { return m_path; }
 
     IniDocument load() const { return loadIniDocument(m_files, m_path); }
     // Replaces the file as a whole under the lock between copies (FilePlatform::replace), so a
@@ -83,11 +87,11 @@ public:
     // file does not exist the document is read from `fallback` (FilePlace::readPath); a fallback
     // that cannot be read gives an empty document, since the file it would replace has no lines.
     void update(const std::function<void(IniDocument &)> &change,
-                const std::filesystem::path &fallback = {}) const;
+                const FilePath &fallback = {}) const;
 
 private:
     FilePlatform &m_files;
-    std::filesystem::path m_path;
+    FilePath m_path;
 };
 
 } // namespace store

@@ -85,7 +85,7 @@ std::string serializeRecords(const RecordTable &table)
     return bytes;
 }
 
-void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table)
+void loadRecordsFile(const FilePlatform &files, const FilePath &path, RecordTable &table)
 {
     // From zero bytes, as at start: a default entry must not keep the filler and name tail of
     // whatever stood in its place before the table was read again.
@@ -100,7 +100,7 @@ void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &pat
         parseRecords(*bytes, table);
 }
 
-void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table)
+void saveRecordsFile(FilePlatform &files, const FilePath &path, const RecordTable &table)
 {
     const std::unique_ptr<HeldLock> lock = files.lock(path);
     const std::optional<std::string> failure
@@ -109,18 +109,34 @@ void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, con
         throwUnableToWrite(files, path, *failure);
 }
 
+namespace {
+
+std::ptrdiff_t copiesOf(const RecordTable &table, const TRecord &entry)
+{
+    return std::count(table.begin(), table.end(), entry);
+}
+
+// The table as read from the file, with the unsaved entries the file does not hold put back.
+void putBackUnsaved(const UnsavedRecords &unsaved, RecordTable &table)
+{
+    const RecordTable file = table;
+    for (const UnsavedRecord &unsavedEntry : unsaved) {
+        if (copiesOf(file, unsavedEntry.entry) > unsavedEntry.heldBefore)
+            continue;
+        if (const int row = entryRow(table, unsavedEntry.entry.Points); row > 0) {
+            insertScore(table, row, unsavedEntry.entry.Points);
+            table[size_t(row - 1)] = unsavedEntry.entry;
+        }
+    }
+}
+
+} // namespace
+
 void readRecords(const FilePlatform &files, const FilePlace &place, const UnsavedRecords &unsaved,
                  RecordTable &table)
 {
     loadRecordsFile(files, place.readPath(files), table);
-    for (const TRecord &entry : unsaved) {
-        if (std::find(table.begin(), table.end(), entry) != table.end())
-            continue;
-        if (const int row = entryRow(table, entry.Points); row > 0) {
-            insertScore(table, row, entry.Points);
-            table[size_t(row - 1)] = entry;
-        }
-    }
+    putBackUnsaved(unsaved, table);
 }
 
 int addRecordToFile(FilePlatform &files, const FilePlace &place, UnsavedRecords &unsaved, RecordTable &table,
@@ -129,7 +145,9 @@ int addRecordToFile(FilePlatform &files, const FilePlace &place, UnsavedRecords 
     // Held from the read to the write, never while the player types: a copy that writes in
     // between is read here, and the row is worked out on what it wrote.
     const std::unique_ptr<HeldLock> lock = files.lock(place.path);
-    readRecords(files, place, unsaved, table);
+    loadRecordsFile(files, place.readPath(files), table);
+    const RecordTable file = table;
+    putBackUnsaved(unsaved, table);
     const int row = entryRow(table, score);
     if (row == 0)
         return 0;
@@ -138,7 +156,8 @@ int addRecordToFile(FilePlatform &files, const FilePlace &place, UnsavedRecords 
     const std::optional<std::string> failure
         = lock ? files.replace(place.path, serializeRecords(table), *lock) : files.lockedOutReason();
     if (failure) {
-        unsaved.push_back(table[size_t(row - 1)]);
+        const TRecord &entry = table[size_t(row - 1)];
+        unsaved.push_back({entry, copiesOf(file, entry)});
         throwUnableToWrite(files, place.path, *failure);
     }
     unsaved.clear();

@@ -7,8 +7,9 @@
 #include "StoreError.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include "FilePath.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,17 +46,27 @@ std::string serializeRecords(const RecordTable &table);
 // Defaults on zero bytes, then the whole records of the file at `path`, at most ten: the same
 // table whatever `table` held. A file that is missing, not a plain file, or cannot be opened for
 // reading and writing leaves the defaults.
-void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table);
+void loadRecordsFile(const FilePlatform &files, const FilePath &path, RecordTable &table);
 // Writes all ten records under the lock between copies (FilePlatform::replace). Throws StoreError
 // "Unable to write to <path>: <reason>", also when another copy of the game keeps the lock.
-void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table);
+void saveRecordsFile(FilePlatform &files, const FilePath &path, const RecordTable &table);
+
+// An entry this copy of the game put in its table whose write failed, and how many entries equal
+// to it byte for byte the file held when that write was made: a failed write may still have
+// reached the file, and the entry is there once the file holds more of them.
+struct UnsavedRecord
+{
+    TRecord entry;
+    std::ptrdiff_t heldBefore = 0;
+};
 
 // Entries this copy of the game put in its table whose write failed, oldest first. The table it
 // shows and writes keeps them, as it did before it read the file again; they go once written.
-using UnsavedRecords = std::vector<TRecord>;
+using UnsavedRecords = std::vector<UnsavedRecord>;
 
 // The table as the file holds it now: loadRecordsFile() of `place`'s readPath(), then the
-// `unsaved` entries put back where they enter (an entry the file already holds is not doubled).
+// `unsaved` entries the file does not hold put back where they enter: an entry whose failed
+// write reached the file is not doubled, and one just like an older entry is not lost.
 void readRecords(const FilePlatform &files, const FilePlace &place, const UnsavedRecords &unsaved,
                  RecordTable &table);
 

@@ -647,8 +647,14 @@ void ColorWinTest::keysGoThroughTheButtonsInReadingOrder_data()
     QTest::newRow("Down, Down, Up") << Keys{down, down, up} << 1;
     QTest::newRow("Right and Left as Down and Up")
         << Keys{{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Left, {}}} << 1;
+    const KeyPress left{Qt::Key_Left, {}};
+    const KeyPress right{Qt::Key_Right, {}};
     QTest::newRow("Up stops at the first swatch") << Keys{down, up, up} << 0;
+    QTest::newRow("Left on the first swatch stays") << Keys{left} << 0;
+    QTest::newRow("Left stops at the first swatch") << Keys{right, right, left, left, left, left} << 0;
+    QTest::newRow("Left from Отмена stops at the first swatch") << (Keys{backtab} + Keys(10, left)) << 0;
     QTest::newRow("Down stops at Отмена") << Keys(12, down) << 8;
+    QTest::newRow("Right stops at Отмена") << Keys(12, right) << 8;
     QTest::newRow("Tab then arrows") << Keys{tab, tab, down, down, down} << 5;
 }
 

@@ -876,6 +876,34 @@ TEST_F(EndToEnd, AnEmptyLockFileLeftByACopyThatDiedDoesNotKeepTheGameOpen)
     EXPECT_FALSE(QFileInfo::exists(iniPath + QStringLiteral(".lock")));
 }
 
+// Notepad saves a file as UTF-8 with the mark EF BB BF. The game reads such a settings file, its
+// window stands where it says and the board has its colours; Esc writes it back in windows-1251
+// without the mark, each section once and the player's comment kept.
+TEST_F(EndToEnd, ASettingsFileSavedAsUtf8WithItsMarkIsReadAndWrittenBackInWindows1251)
+{
+    const QString folder = makeGameFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Grimzy.ini"));
+    Palette palette = Palette::defaults();
+    palette.fill[0] = qRgb(16, 32, 48);
+    std::vector<std::string> lines = settingsLines(true, false, true, {130, 70}, palette);
+    lines.insert(lines.begin(), "; Правлено в Блокноте");
+    QByteArray notepad = "\xEF\xBB\xBF";
+    for (const std::string &line : lines)
+        notepad += QByteArray::fromStdString(line) + "\r\n";
+    ASSERT_TRUE(writeFile(iniPath, notepad));
+
+    GameRun &game = launch(folder);
+    ASSERT_NE(game.window, 0u) << "no window captioned '" << scoreCaption(0).toStdString() << "' appeared";
+    EXPECT_EQ(game.frame.topLeft(), QPoint(130, 70));
+    const BoardShot shot
+        = waitForShot(game, palette, [](const BoardShot &s) { return s.count(Look::Raised) == Cols * Rows; });
+    EXPECT_EQ(shot.count(Look::Raised), Cols * Rows) << "the stored colours are not shown:\n"
+                                                     << shot.text().toStdString();
+    EXPECT_EQ(quit(game), std::optional<int>(0));
+    EXPECT_EQ(readFile(iniPath).toHex(' ').toStdString(), settingsFile(lines).toHex(' ').toStdString());
+}
+
 TEST_F(EndToEnd, RestartReadsTheSettingsAndAFinishedGameEntersTheLeaderTable)
 {
     const QString folder = makeGameFolder();

@@ -207,6 +207,40 @@ qsizetype chunkBody(const QByteArray &riffImage, const char *id)
     return -1;
 }
 
+// The same sound as RF64, the way a writer of RF64 stores it: the 32-bit sizes of the file and of
+// the data say 0xFFFFFFFF and the ds64 chunk, first, holds their real values and the frame count.
+// With `factInDs64` the fact chunk says 0xFFFFFFFF too, its count kept in the ds64 chunk only;
+// `after` is put after the data.
+QByteArray asRf64(const QByteArray &riffImage, bool factInDs64, const QByteArray &after = {})
+{
+    QByteArray chunks;
+    quint64 dataSize = 0;
+    quint64 frames = 0;
+    for (qsizetype at = 12; at + 8 <= riffImage.size();) {
+        const QByteArray id = riffImage.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(riffImage.constData() + at + 4);
+        QByteArray body = riffImage.mid(at + 8, size);
+        if (id == "data") {
+            dataSize = size;
+            chunks += chunk("data", body, 0xFFFFFFFF);
+            if (size % 2)
+                chunks += '\0';
+            chunks += after;
+        } else {
+            if (id == "fact") {
+                frames = qFromLittleEndian<quint32>(body.constData());
+                if (factInDs64)
+                    qToLittleEndian<quint32>(0xFFFFFFFF, body.data());
+            }
+            chunks += chunk(id.constData(), body);
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    const QByteArray ds64 = chunk("ds64", le32(quint32(4 + 36 + chunks.size())) + le32(0) + le32(quint32(dataSize))
+                                      + le32(quint32(dataSize >> 32)) + le32(quint32(frames)) + le32(0) + le32(0));
+    return "RF64" + le32(0xFFFFFFFF) + "WAVE" + ds64 + chunks;
+}
+
 } // namespace
 
 class SoundCueTest : public QObject
@@ -224,6 +258,8 @@ private slots:
     void compressedEncodings();
     void factChunkEndsACompressedSound_data();
     void factChunkEndsACompressedSound();
+    void compressedRf64DecodesAsItsRiff_data();
+    void compressedRf64DecodesAsItsRiff();
 
     void cueReachesTheSoundServer();
     void gameCueLoadsTheModule();
@@ -332,6 +368,25 @@ void SoundCueTest::decodeWave_data()
     QTest::newRow("RF64 without ds64")
         << QByteArray("RF64" + le32(0xFFFFFFFF) + "WAVE" + fmt16 + chunk("data", pcm16)) << false << 0 << 0
         << 0 << QByteArray();
+    // Three sizes and no table count: a ds64 holds 28 bytes at least.
+    QTest::newRow("RF64 with a 24-byte ds64") << rf64(ds64.left(24)) << false << 0 << 0 << 0 << QByteArray();
+    // An extensible fmt is as long as a ds64 and more, but it is no ds64.
+    QTest::newRow("RF64 without ds64, a long fmt first")
+        << QByteArray("RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk("fmt ", extensibleFmtBody(1, 1, 44100, 16))
+                      + chunk("data", pcm16, 0xFFFFFFFF))
+        << false << 0 << 0 << 0 << QByteArray();
+    // The data's size stands in the ds64 chunk; what follows the data is no sound.
+    const QByteArray listAfter = chunk("LIST", "INFOISFT" + le32(6) + "sox 1\0");
+    QTest::newRow("RF64 with a chunk after its data")
+        << rf64(ds64) + listAfter << true << 44100 << 1 << int16 << pcm16;
+    const QByteArray pcm8Odd("\x80\x7F\x01", 3);
+    const QByteArray ds64Odd = le32(quint32(36 + 24 + 8 + 4 + 8 + listAfter.size())) + le32(0) + le32(3)
+        + le32(0) + le32(3) + le32(0) + le32(0);
+    QTest::newRow("RF64 with an odd data size and a chunk after it")
+        << QByteArray("RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk("ds64", ds64Odd)
+                      + chunk("fmt ", fmtBody(1, 1, 8000, 8)) + "data" + le32(0xFFFFFFFF) + pcm8Odd + '\0'
+                      + listAfter)
+        << true << 8000 << 1 << int16 << QByteArray("\x00\x00\x00\xFF\x00\x81", 6);
     QTest::newRow("unknown chunks skipped, odd one padded")
         << riff(chunk("LIST", "abc") + fmt16 + chunk("junk", "z") + chunk("data", pcm16)) << true << 44100
         << 1 << int16 << pcm16;
@@ -520,6 +575,48 @@ void SoundCueTest::factChunkEndsACompressedSound()
     const std::optional<WaveSound> sound = ::decodeWave(file);
     QVERIFY(sound.has_value());
     QCOMPARE(sound->samples.size() / 2, cut ? qsizetype(fact) : blocks * framesPerBlock);
+}
+
+// A compressed click written as RF64 decodes to exactly what its RIFF original decodes to: the
+// same frames, not the padding of the last block, whether its fact chunk holds the frame count or
+// leaves it to the ds64 chunk, and with a chunk after the data.
+void SoundCueTest::compressedRf64DecodesAsItsRiff_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("factInDs64");
+    QTest::addColumn<bool>("chunkAfter");
+    for (const char *encoding : {"ima-adpcm", "ms-adpcm", "gsm-full-rate"}) {
+        const QString name = QString::fromLatin1(encoding);
+        QTest::addRow("%s, fact", encoding) << name << false << false;
+        QTest::addRow("%s, count in ds64", encoding) << name << true << false;
+        QTest::addRow("%s, count in ds64, chunk after the data", encoding) << name << true << true;
+    }
+}
+
+void SoundCueTest::compressedRf64DecodesAsItsRiff()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, factInDs64);
+    QFETCH(bool, chunkAfter);
+    QTemporaryDir dir;
+    QString failure;
+    const QByteArray riffFile = encodedClick(dir, encoding, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(chunkBody(riffFile, "fact") > 0);
+    const std::optional<WaveSound> original = ::decodeWave(riffFile);
+    QVERIFY(original.has_value());
+    const std::optional<WaveSound> plain = ::decodeWave(clickAsset());
+    QVERIFY(plain.has_value());
+    QCOMPARE(original->samples.size(), plain->samples.size());
+
+    const QByteArray rf64File
+        = asRf64(riffFile, factInDs64, chunkAfter ? chunk("LIST", "INFOICMT" + le32(4) + "abc\0") : QByteArray());
+    QCOMPARE(rf64File.left(4), QByteArray("RF64"));
+    const std::optional<WaveSound> sound = ::decodeWave(rf64File);
+    QVERIFY2(sound.has_value(), "not decoded");
+    QCOMPARE(sound->format, original->format);
+    QCOMPARE(sound->samples.size(), original->samples.size());
+    QCOMPARE(sound->samples, original->samples);
 }
 
 // The committed click, played once, arrives at the server sample for sample.

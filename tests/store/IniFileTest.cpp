@@ -1,5 +1,6 @@
 // The settings file's text: value forms, name matching, the lines kept and the writer's layout;
 // and the file's load, save and update over the platform's files, in memory.
+#include "Cp1251.h"
 #include "IniFile.h"
 #include "MemoryFiles.h"
 #include "Settings.h"
@@ -13,6 +14,7 @@
 
 using namespace store;
 using storetest::cp1251;
+using storetest::hex;
 using storetest::MemoryFiles;
 
 namespace {
@@ -223,6 +225,46 @@ TEST(IniDocument, KeepsEveryByteOfAWindowsTextFile)
     EXPECT_EQ(IniDocument::parse(text).serialize(), text);
 }
 
+// Notepad saves as UTF-8 with the mark EF BB BF: such a file reads as UTF-8 and is held, and so
+// written back, in windows-1251 without the mark. Bytes that are no UTF-8 stay as they are.
+TEST(IniDocument, AFileSavedAsUtf8WithItsMarkIsReadAsUtf8)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        std::string lines; // the document, windows-1251
+    } cases[] = {
+        {"Cyrillic names and a comment", mark + "; Мои настройки\r\n[Настройка]\r\nЗвук=0\r\n",
+         cp1251("; Мои настройки\r\n[Настройка]\r\nЗвук=0\r\n")},
+        {"line feeds only, no last line end", mark + "[Позиция]\nX=5", cp1251("[Позиция]\r\nX=5\r\n")},
+        {"Ё, ё and the euro sign have their bytes", mark + "; Ёё€\r\n", "; \xA8\xB8\x88\r\n"},
+        {"what the code page lacks is '?', one per character", mark + "; café ✓ 😀\r\n", "; caf? ? ?\r\n"},
+        {"a line typed in windows-1251 keeps its bytes", mark + cp1251("; Привет\r\n[Цвета]\r\n"),
+         cp1251("; Привет\r\n[Цвета]\r\n")},
+        {"a sequence cut off at the end", mark + "K=1\r\n; \xD0", "K=1\r\n; \xD0\r\n"},
+        {"an overlong form and a stray continuation byte", mark + "; \xC0\xAF \x80\r\n", "; \xC0\xAF \x80\r\n"},
+        {"the mark twice", mark + mark + "[S]\r\nK=1\r\n", "[S]\r\nK=1\r\n"},
+        // The mark read as windows-1251 text, «п»ї», and everything saved as UTF-8 again.
+        {"a mark read as text and saved as UTF-8 again", mark + fromCp1251(mark + "[Цвета]\r\nЦвет0=7\r\n"),
+         cp1251("[Цвета]\r\nЦвет0=7\r\n")},
+        {"the mark alone", mark, ""},
+        {"the mark's bytes inside a line are text", "; " + mark + "\r\n", "; " + mark + "\r\n"},
+        {"a mark cut short is windows-1251 text", "\xEF\xBB[S]\r\n", "\xEF\xBB[S]\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const IniDocument doc = IniDocument::parse(c.bytes);
+        EXPECT_EQ(hex(doc.serialize()), hex(c.lines));
+        // Written back and read again, nothing changes any more.
+        EXPECT_EQ(hex(IniDocument::parse(doc.serialize()).serialize()), hex(c.lines));
+    }
+    const IniDocument doc = IniDocument::parse(mark + "[цвета]\r\nЦВЕТ3 = $10\r\n[Настройка]\r\nАнимация=0\r\n");
+    EXPECT_EQ(doc.readInteger("Цвета", "Цвет3", 0), 16);
+    EXPECT_FALSE(doc.readBool("Настройка", "Анимация", true));
+}
+
 TEST(IniDocument, SetValueReplacesTheValueOnTheKeysOwnLine)
 {
     IniDocument doc = IniDocument::parse("[S]\r\n"
@@ -282,11 +324,11 @@ TEST(IniDocument, WriteIntegerWritesPlainDecimal)
 
 // ---- The file, over files in memory ----
 
-const std::filesystem::path IniPath = "game/Grimzy.ini";
+const store::FilePath IniPath = "game/Grimzy.ini";
 
-std::string unableToWrite(const std::filesystem::path &path)
+std::string unableToWrite(const store::FilePath &path)
 {
-    return "Unable to write to memory:" + path.generic_string();
+    return "Unable to write to memory:" + path.generic();
 }
 
 // The text of the StoreError that `action` throws, or "no error".
@@ -376,7 +418,7 @@ TEST(IniFileLogic, SaveReplacesTheFileUnderTheLockOrThrowsNamingIt)
 // from the fallback while the file itself does not exist, and written to the file.
 TEST(IniFileLogic, UpdateReadsAndWritesUnderOneLock)
 {
-    const std::filesystem::path shipped = "shipped/Grimzy.ini";
+    const store::FilePath shipped = "shipped/Grimzy.ini";
     const std::string theirs = cp1251("[Чужое]\r\nКлюч=значение\r\n");
     const auto change = [](IniDocument &document) { document.writeInteger("Позиция", "X", 5); };
     const std::string changed = theirs + cp1251("[Позиция]\r\nX=5\r\n");

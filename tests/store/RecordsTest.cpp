@@ -310,11 +310,11 @@ TEST(Records, CleanNameTrimsControlsAndBlanksThenCutsToTwenty)
 
 // ---- The file, over files in memory ----
 
-const std::filesystem::path TablePath = "game/Record.dat";
+const store::FilePath TablePath = "game/Record.dat";
 
-std::string unableToWrite(const std::filesystem::path &path, const std::string &reason)
+std::string unableToWrite(const store::FilePath &path, const std::string &reason)
 {
-    return "Unable to write to memory:" + path.generic_string() + ": " + reason;
+    return "Unable to write to memory:" + path.generic() + ": " + reason;
 }
 
 // The text of the StoreError that `action` throws, or "no error".
@@ -534,7 +534,7 @@ TEST(RecordsLogic, ScoreEnteredAfterReadingAgainWritesWhatAFreshStartWrites)
 TEST(RecordsLogic, OfferToAPlayersOwnTableReadsTheShippedOneFirst)
 {
     MemoryFiles files;
-    const std::filesystem::path shipped = "shipped/Record.dat";
+    const store::FilePath shipped = "shipped/Record.dat";
     files.put(shipped, distinctRecords(10));
     const FilePlace place{"data/grimzy/Record.dat", shipped};
     UnsavedRecords unsaved;
@@ -582,6 +582,61 @@ TEST(RecordsLogic, ScoreOfAFailedWriteStaysForTheTableAndTheNextWrite)
         files.replaceFails.reset();
         EXPECT_EQ(addRecordToFile(files, place, unsaved, table, 700, "Второй"), 4);
         EXPECT_EQ(files.bytesAt(TablePath), serializeRecords(offeredInMemory(inMemory, 700, "Второй")));
+        EXPECT_EQ(serializeRecords(table), files.bytesAt(TablePath));
+        EXPECT_TRUE(unsaved.empty());
+    }
+}
+
+// A write that reaches the file and still reports a failure (a flush or a close that fails
+// after it) shows the error as any failed write does, and the entry once: in the table shown
+// next, however often it is read, and in the file the next score writes. An entry just like one
+// the file already holds, same name, same points, is a second entry all the same, whether the
+// failed write reached the file or not.
+TEST(RecordsLogic, AFailedWriteThatReachedTheFileShowsTheEntryOnce)
+{
+    const std::string masha = record(cp1251("Маша"), 500);
+    const std::string three = distinctRecords(3) + repeated(defaultRecord(), RecordCount - 3);
+    const std::string withMasha = distinctRecords(3) + masha + repeated(defaultRecord(), RecordCount - 4);
+    const struct
+    {
+        const char *what;
+        std::string file;
+        const char *name;
+        bool reachesTheFile;
+    } cases[] = {
+        {"a new entry, written", three, "Первый", true},
+        {"a new entry, not written", three, "Первый", false},
+        {"the same entry as one the file holds, written", withMasha, "Маша", true},
+        {"the same entry as one the file holds, not written", withMasha, "Маша", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFiles files;
+        files.put(TablePath, c.file);
+        const FilePlace place{TablePath, {}};
+        UnsavedRecords unsaved;
+        RecordTable table{};
+        readRecords(files, place, unsaved, table);
+        if (c.reachesTheFile)
+            files.replaceWritesThenFails = "Input/output error";
+        else
+            files.replaceFails = "Input/output error";
+        EXPECT_EQ(storeErrorOf([&] { addRecordToFile(files, place, unsaved, table, 500, c.name); }),
+                  unableToWrite(TablePath, "Input/output error"));
+        const RecordTable inMemory = offeredInMemory(tableOfBytes(c.file), 500, c.name);
+        EXPECT_EQ(hex(serializeRecords(table)), hex(serializeRecords(inMemory)));
+        EXPECT_EQ(files.bytesAt(TablePath), c.reachesTheFile ? serializeRecords(inMemory) : c.file);
+
+        for (int read = 0; read < 2; ++read) {
+            RecordTable shown{};
+            readRecords(files, place, unsaved, shown);
+            EXPECT_EQ(hex(serializeRecords(shown)), hex(serializeRecords(inMemory))) << "read " << read;
+        }
+
+        files.replaceFails.reset();
+        files.replaceWritesThenFails.reset();
+        EXPECT_EQ(addRecordToFile(files, place, unsaved, table, 700, "Второй"), 4);
+        EXPECT_EQ(hex(*files.bytesAt(TablePath)), hex(serializeRecords(offeredInMemory(inMemory, 700, "Второй"))));
         EXPECT_EQ(serializeRecords(table), files.bytesAt(TablePath));
         EXPECT_TRUE(unsaved.empty());
     }

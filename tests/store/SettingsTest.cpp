@@ -10,6 +10,7 @@
 
 using namespace store;
 using storetest::cp1251;
+using storetest::hex;
 using storetest::MemoryFiles;
 
 namespace {
@@ -173,6 +174,59 @@ TEST(SettingsFiles, SaveWritesThePlayersFileKeepingTheOtherLines)
     EXPECT_EQ(files.bytesAt(place.path), expected.serialize());
     EXPECT_EQ(files.bytesAt(place.fallback), shipped);
     EXPECT_EQ(loadSettings(files, place, {}), settings);
+}
+
+// A file the player edited in Notepad, which saves UTF-8 with its mark: the settings are read from
+// it, and the close writes it back in windows-1251 without the mark, each value on its own line
+// and each section once; the player's other lines stay, in windows-1251.
+TEST(SettingsFiles, AFileSavedAsUtf8WithItsMarkIsReadAndWrittenBackInWindows1251)
+{
+    const auto file = [](const char *sound, const char *x, const char *colour5) {
+        return std::string("; Правлено в Блокноте\r\n"
+                           "[Настройка]\r\n"
+                           "Анимация=0\r\n"
+                           "Блоки=1\r\n"
+                           "Звук=")
+            + sound
+            + "\r\n"
+              "[Позиция]\r\n"
+              "X="
+            + x
+            + "\r\n"
+              "Y=-12\r\n"
+              "[Цвета]\r\n"
+              "Цвет0=255\r\n"
+              "Цвет1=0\r\n"
+              "Цвет2=0\r\n"
+              "Цвет3=0\r\n"
+              "Цвет4=0\r\n"
+              "Цвет5="
+            + colour5
+            + "\r\n"
+              "[Чужое]\r\n"
+              "Ключ=значение\r\n";
+    };
+    const FilePlace place{"game/Grimzy.ini", {}};
+    MemoryFiles files;
+    files.put(place.path, "\xEF\xBB\xBF" + file("0", "321", "$8000"));
+
+    const std::optional<Settings> read = loadSettings(files, place, DefaultColors);
+    ASSERT_TRUE(read.has_value());
+    Settings expected;
+    expected.animation = false;
+    expected.blocks = true;
+    expected.sound = false;
+    expected.x = 321;
+    expected.y = -12;
+    expected.colors = {255, 0, 0, 0, 0, 0x8000};
+    EXPECT_EQ(*read, expected);
+
+    Settings closing = expected;
+    closing.sound = true;
+    closing.x = 400;
+    saveSettings(files, place, closing);
+    EXPECT_EQ(hex(files.bytesAt(place.path).value_or("")), hex(cp1251(file("1", "400", "32768"))));
+    EXPECT_EQ(loadSettings(files, place, DefaultColors), closing);
 }
 
 } // namespace
