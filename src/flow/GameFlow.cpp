@@ -355,7 +355,7 @@ void GameFlow::addRecord()
     loadRecords();
     const int row = store::entryRow(Records, Game.Score);
     if (row == 0) {
-        m_front.showMessage(texts::GameOver);
+        m_front.showMessage(game::texts::GameOver);
         return;
     }
     store::insertScore(Records, row, Game.Score);

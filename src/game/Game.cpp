@@ -110,7 +110,7 @@ int Game::randomBelow(int bound)
 void Game::NewGameClick(StartedBy origin)
 {
     GameOver = false;
-    m_view.setCaption(std::string(texts::CaptionStart) + "0" + texts::CaptionEnd);
+    m_view.setCaption(std::string(game::texts::CaptionStart) + "0" + game::texts::CaptionEnd);
     Score = 0;
     GroupSize = 0;
     for (int c = 1; c <= Cols; ++c) {
@@ -295,7 +295,7 @@ void Game::moveCell(int fromCol, int fromRow, int toCol, int toRow)
 
 void Game::showScore()
 {
-    m_view.setCaption(texts::CaptionStart + std::to_string(Score) + texts::CaptionEnd);
+    m_view.setCaption(game::texts::CaptionStart + std::to_string(Score) + game::texts::CaptionEnd);
 }
 
 } // namespace game

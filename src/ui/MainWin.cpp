@@ -207,21 +207,21 @@ void TMainFrm::waitForFrame()
 
 void TMainFrm::buildMenu()
 {
-    GameMenu = menuBar()->addMenu(QString::fromUtf8(texts::GameMenu));
-    NewGame = addItem(GameMenu, QString::fromUtf8(texts::NewGame), QKeySequence(Qt::Key_F5));
-    RecordsMI = addItem(GameMenu, QString::fromUtf8(texts::RecordsMI));
+    GameMenu = menuBar()->addMenu(QString::fromUtf8(game::texts::GameMenu));
+    NewGame = addItem(GameMenu, QString::fromUtf8(game::texts::NewGame), QKeySequence(Qt::Key_F5));
+    RecordsMI = addItem(GameMenu, QString::fromUtf8(game::texts::RecordsMI));
     N1 = GameMenu->addSeparator();
-    ExitMI = addItem(GameMenu, QString::fromUtf8(texts::ExitMI), QKeySequence(Qt::Key_Escape));
+    ExitMI = addItem(GameMenu, QString::fromUtf8(game::texts::ExitMI), QKeySequence(Qt::Key_Escape));
 
-    N3 = menuBar()->addMenu(QString::fromUtf8(texts::SettingsMenu));
-    AnimMI = addOption(N3, QString::fromUtf8(texts::AnimMI), true);
-    KonturMI = addOption(N3, QString::fromUtf8(texts::KonturMI), false);
-    SoundMI = addOption(N3, QString::fromUtf8(texts::SoundMI), true);
+    N3 = menuBar()->addMenu(QString::fromUtf8(game::texts::SettingsMenu));
+    AnimMI = addOption(N3, QString::fromUtf8(game::texts::AnimMI), true);
+    KonturMI = addOption(N3, QString::fromUtf8(game::texts::KonturMI), false);
+    SoundMI = addOption(N3, QString::fromUtf8(game::texts::SoundMI), true);
     N5 = N3->addSeparator();
-    ColoMI = addItem(N3, QString::fromUtf8(texts::ColoMI));
+    ColoMI = addItem(N3, QString::fromUtf8(game::texts::ColoMI));
 
-    N2 = menuBar()->addMenu(QString::fromUtf8(texts::HelpMenu));
-    AboutMI = addItem(N2, QString::fromUtf8(texts::AboutMI));
+    N2 = menuBar()->addMenu(QString::fromUtf8(game::texts::HelpMenu));
+    AboutMI = addItem(N2, QString::fromUtf8(game::texts::AboutMI));
 
     connect(NewGame, &QAction::triggered, this, &TMainFrm::NewGameClick);
     connect(RecordsMI, &QAction::triggered, this, &TMainFrm::RecordsMIClick);
