@@ -36,6 +36,10 @@ using RandomSource = std::function<int(int bound)>;
 // Reads the board alone; the marks and the view are left as they are.
 int groupSizeAt(const Grid &board, int col, int row);
 
+// The number of single cell moves the settling makes on `board`, a board with the removed group
+// already empty: one present each while smooth animation is on.
+int settleMoveCount(const Grid &board);
+
 enum class StartedBy { Player, Window }; // the player's command presents, the first show does not
 enum class Hover { Unchanged, Cleared, Searched };
 
