@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows game's start-up under Wine, as a player sees it, against a bare Win32 window: time
 # to the first painted client area and peak memory, on a Wine session of its own (private Xvfb,
-# prefix, wineserver), and the size of grimzy.exe.
+# prefix, wineserver), and the size of grimzy.exe. Nothing else runs in the session, so Wine's
+# desktop process ends with each program and starts again with the next: every figure holds its
+# start, as a player's first start of a Wine session does (about 100 ms of it here).
 # Usage: bench/wine-first-paint.sh [BUILD_WINDOWS_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
