@@ -206,6 +206,11 @@ std::optional<std::string> WinFiles::read(const std::filesystem::path &path, siz
     // Only a file on a disk: a pipe or a device by that name could block the game.
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
         return std::nullopt;
+    // A read-only file is no file to write to, whoever may open it so (Wine lets root).
+    BY_HANDLE_FILE_INFORMATION facts = {};
+    if (open == store::OpenFor::ReadingAndWriting
+        && (!GetFileInformationByHandle(file.get(), &facts) || (facts.dwFileAttributes & FILE_ATTRIBUTE_READONLY)))
+        return std::nullopt;
     std::string bytes;
     char buffer[64 * 1024];
     while (bytes.size() < limit) {
