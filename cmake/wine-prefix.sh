@@ -103,11 +103,18 @@ PA
     } >>"$envfile"
     . "$envfile"
 
+    # Wine's own notes about the working folder and the missing 32-bit part go to the log only.
+    timeout 300 wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
+    # Making a prefix starts its services twice (once for the new prefix, once for wineboot -i),
+    # and the second service manager, finding the first one's database locked, can start no
+    # service: RpcSs then never runs, and every later start of Wine's desktop process waits 10 s
+    # for it in vain. So the server that made the prefix is left to end by itself, once wineboot's
+    # work is done (ending it in the middle of that leaves a prefix the next start updates
+    # again), and the session starts on a server of its own.
+    timeout 120 wineserver -w
     # Kept up until `stop`: with a server already running each program starts in a fraction of
     # a second, where a cold start takes seconds.
     wineserver -p </dev/null >/dev/null 2>&1
-    # Wine's own notes about the working folder and the missing 32-bit part go to the log only.
-    timeout 300 wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
     # A program that crashes ends with its exit status; no dialog waits for a click.
     timeout 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
         >>"$prefix.log" 2>&1
@@ -115,6 +122,13 @@ PA
     # frames' buttons draw as letters and dialogs fall back to fonts without Cyrillic.
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+    fi
+    # RpcSs must run: its service starts, and shows as running (state 4).
+    if ! timeout 60 wine sc start rpcss >>"$prefix.log" 2>&1 ||
+        ! wait_for sh -c 'timeout 60 wine sc query rpcss | grep -q "STATE *: *4 "'; then
+        echo "wine-prefix.sh: RpcSs does not start in $prefix" >&2
+        cat "$prefix.log" >&2
+        exit 1
     fi
     echo "Wine session ready: $prefix on display :$display"
     ;;

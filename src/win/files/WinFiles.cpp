@@ -77,6 +77,13 @@ std::string narrow(const std::wstring &text)
     return utf8;
 }
 
+// Whether GetFileAttributesW failed because nothing is there. Any other failure (a file on its
+// way out after its delete, access denied) is a name that is taken.
+bool nothingThere(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 bool tryLock(HANDLE file, DWORD offsetHigh)
 {
     OVERLAPPED at = {};
@@ -211,7 +218,7 @@ store::FileKind WinFiles::kind(const store::FilePath &path) const
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return store::FileKind::Missing;
+        return nothingThere(GetLastError()) ? store::FileKind::Missing : store::FileKind::Other;
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
         return store::FileKind::Other;
     return store::FileKind::File;
@@ -224,6 +231,11 @@ std::optional<std::string> WinFiles::read(const store::FilePath &path, size_t li
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a pipe or a device by that name could block the game.
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
+        return std::nullopt;
+    // A read-only file is no file to write to, whoever may open it so (Wine lets root).
+    BY_HANDLE_FILE_INFORMATION facts = {};
+    if (open == store::OpenFor::ReadingAndWriting
+        && (!GetFileInformationByHandle(file.get(), &facts) || (facts.dwFileAttributes & FILE_ATTRIBUTE_READONLY)))
         return std::nullopt;
     std::string bytes;
     char buffer[64 * 1024];
@@ -258,7 +270,7 @@ std::unique_ptr<store::HeldLock> WinFiles::lock(const store::FilePath &path)
             break; // no lock file here: the folder is closed to us
         } else if (kind(lockPath) == store::FileKind::Missing) {
             break; // denied, and not because a lock file of another copy is on its way out
-        }
+        } // else a lock file that is there, or whose attributes cannot be read either: wait for it
         if (std::chrono::steady_clock::now() >= deadline)
             return nullptr;
         std::this_thread::sleep_for(RetryInterval);
@@ -324,9 +336,9 @@ std::optional<std::string> WinFiles::replace(const store::FilePath &path, std::s
     // copy reading in between would take the defaults.
     if (!reason) {
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+        const bool exists = attributes != INVALID_FILE_ATTRIBUTES || !nothingThere(GetLastError());
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
-        if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+        if (exists && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             reason = errorText(ERROR_ACCESS_DENIED); // as Windows refuses; Wine would rename over it
         else if (!MoveFileExW(temporary.c_str(), path.c_str(), flags))
             reason = errorText(GetLastError());

@@ -8,6 +8,8 @@ namespace winfiles {
 class WinFiles final : public store::FilePlatform
 {
 public:
+    // Missing only where Windows says nothing is there (file or path not found); a name whose
+    // attributes cannot be read for another reason (a file being deleted, access denied) is Other.
     store::FileKind kind(const store::FilePath &path) const override;
     std::optional<std::string> read(const store::FilePath &path, size_t limit,
                                     store::OpenFor open) const override;

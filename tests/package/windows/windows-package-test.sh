@@ -8,7 +8,7 @@
 #                                      entry, and a silent uninstall that keeps the player's files
 # Options (all given by tests/package/windows/CMakeLists.txt):
 #   --out DIR --cpack FILE --config FILE --wine-run FILE --session FILE --prefix DIR --exe FILE
-#   --source DIR --objdump FILE --version VERSION
+#   --source DIR --objdump FILE --version VERSION --pictures DIR (the installer's bitmaps)
 set -euo pipefail
 
 action=$1
@@ -25,6 +25,7 @@ while [ $# -ge 2 ]; do
     --source) source_dir=$2 ;;
     --objdump) objdump=$2 ;;
     --version) version=$2 ;;
+    --pictures) pictures=$2 ;;
     *)
         echo "unknown option $1" >&2
         exit 2
@@ -158,14 +159,16 @@ files)
     rm -rf "$work"
     mkdir -p "$work/zip"
     (cd "$work/zip" && unzip -q "$zip")
-    [ "$(listing "$work/zip")" = "$shipped" ] || fail "the zip holds $(listing "$work/zip")"
+    # One folder at the top, so that unpacking it anywhere gives the game a folder of its own.
+    [ "$(ls -A "$work/zip")" = Grimzy ] || fail "the zip's top holds $(ls -A "$work/zip")"
+    [ "$(listing "$work/zip/Grimzy")" = "$shipped" ] || fail "the zip holds $(listing "$work/zip")"
     # The game as built (whose imports win_imports finds to be system DLLs), and no DLL beside it.
-    same_file "$work/zip/grimzy.exe" "$built_exe"
-    same_file "$work/zip/ClickSnd.wav" "$source_dir/assets/ClickSnd.wav"
+    same_file "$work/zip/Grimzy/grimzy.exe" "$built_exe"
+    same_file "$work/zip/Grimzy/ClickSnd.wav" "$source_dir/assets/ClickSnd.wav"
     # The texts as Notepad reads them: Windows line ends, the read-me in UTF-8 with its mark.
     sed 's/$/\r/' "$source_dir/LICENSE" >"$work/LICENSE.crlf"
-    same_file "$work/zip/LICENSE.txt" "$work/LICENSE.crlf"
-    readme=$work/zip/README.txt
+    same_file "$work/zip/Grimzy/LICENSE.txt" "$work/LICENSE.crlf"
+    readme=$work/zip/Grimzy/README.txt
     [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no UTF-8 mark"
     iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "README.txt is not UTF-8"
     [ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "README.txt has Unix line ends"
@@ -173,7 +176,7 @@ files)
         grep -qF "$text" "$readme" || fail "README.txt does not say '$text'"
     done
     # Both 64-bit, the installer too: Debian's 64-bit Wine runs no 32-bit program.
-    for exe in "$work/zip/grimzy.exe" "$setup"; do
+    for exe in "$work/zip/Grimzy/grimzy.exe" "$setup"; do
         "$objdump" -f "$exe" | grep -q 'file format pei-x86-64' || fail "$exe is not a 64-bit Windows program"
     done
     ;;
@@ -181,11 +184,14 @@ files)
 portable)
     session_env
     known_folders
-    game=$work/game
+    # Unpacked where the player opens it, the game lands in its folder Grimzy there.
+    unpacked=$work/unpacked
+    game=$unpacked/Grimzy
     [ ! -d "$game" ] || chattr -R -i "$game" 2>/dev/null || true
-    rm -rf "$game" "$appdata/Grimzy"
-    mkdir -p "$game"
-    (cd "$game" && unzip -q "$zip")
+    rm -rf "$unpacked" "$appdata/Grimzy"
+    mkdir -p "$unpacked"
+    (cd "$unpacked" && unzip -q "$zip")
+    [ "$(ls -A "$unpacked")" = Grimzy ] || fail "unpacking gave $(ls -A "$unpacked")"
     # A folder the player may not write to: for an ordinary user its permissions, for root (who
     # writes anywhere, and whose wineserver opens the files) the immutable flag. Wine ignores the
     # Windows read-only attribute and access lists, which Windows would go by.
@@ -225,32 +231,55 @@ installer)
     key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Grimzy'
     [ ! -e "$install" ] || fail "$install is there before the install"
 
+    # The installer's pages show the game's own picture: its first page's header holds the
+    # build's header bitmap, pixel for pixel, where NSIS would show its own.
+    "$wine_run" "$setup" >"$work/setup.log" 2>&1 &
+    setup_pid=$!
+    setup_window() {
+        local window
+        for window in $(xdotool search --name '^Установка ' 2>/dev/null); do
+            # (Russian.nlf's caption ends in a blank.)
+            [ "$(xdotool getwindowname "$window" | sed 's/ *$//')" = 'Установка «Гримзы»' ] && echo "$window"
+        done
+    }
+    header_shown() {
+        local window
+        window=$(setup_window)
+        [ -n "$window" ] || return 1
+        xwd -silent -id "$window" | convert xwd:- "$work/setup.png" 2>/dev/null || return 1
+        [ "$(compare -metric AE -subimage-search "$work/setup.png" "$pictures/installer-header.bmp" \
+            null: 2>&1 | cut -d' ' -f1)" = 0 ]
+    }
+    wait_until 60 header_shown || fail "the installer's page shows no game picture (see $work/setup.png)"
+    wine taskkill /f /im "$(basename "$setup")" >/dev/null || fail "the installer could not be ended"
+    wait_until 60 not alive $setup_pid || fail "the installer still runs"
+    [ ! -e "$install" ] || fail "the installer left $install behind"
+
     # A leader table from earlier games, in the player's folder.
     rm -rf "$appdata/Grimzy"
     mkdir -p "$appdata/Grimzy"
     head -c 280 /dev/zero >"$appdata/Grimzy/Record.dat"
     cp "$appdata/Grimzy/Record.dat" "$work/player/"
 
-    wine "$setup" /S || fail "the silent install ended with status $?"
+    # An older version first: this game made up as 0.9, its grimzy.exe marked after the install
+    # so that what replaces it shows.
+    "$cpack" --config "$config" -B "$work/older" -G NSIS -D CPACK_PACKAGE_VERSION=0.9 \
+        >"$work/older.log" 2>&1 || fail "cpack could not make version 0.9: $(cat "$work/older.log")"
+    wine "$work/older/grimzy-0.9-setup.exe" /S || fail "the silent install of 0.9 ended with status $?"
     [ "$(listing "$install")" = "$shipped"$'\nuninstall.exe' ] || fail "the install holds $(listing "$install")"
-    same_file "$install/grimzy.exe" "$built_exe"
     [ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
-
-    # The entry in "Apps": reg writes UTF-16 with doubled backslashes.
-    wine reg export "$key" "Z:${work//\//\\}\\entry.reg" /y >/dev/null || fail "no $key"
-    entry=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | tr -d '\r')
     entry_present() {
         wine reg query "$key" >/dev/null 2>&1
     }
-    reg_value() {
-        printf '"%s"="%s"' "$1" "$(printf '%s' "$2" | sed 's/\\/\\\\/g; s/"/\\"/g')"
+    installed_version() {
+        wine reg query "$key" /v DisplayVersion | tr -d '\r' | awk '$1 == "DisplayVersion" { print $3 }'
     }
-    for value in "DisplayName|Гримзы" "DisplayVersion|$version" "InstallLocation|$install_win" \
-        "DisplayIcon|$install_win\\grimzy.exe,0" "UninstallString|\"$install_win\\uninstall.exe\"" \
-        "QuietUninstallString|\"$install_win\\uninstall.exe\" /S"; do
-        line=$(reg_value "${value%%|*}" "${value#*|}")
-        grep -qxF "$line" <<<"$entry" || fail "the entry has no $line: $entry"
-    done
+    [ "$(installed_version)" = 0.9 ] || fail "Apps says version '$(installed_version)', not 0.9"
+    printf 'version 0.9' >>"$install/grimzy.exe"
+    cp "$install/grimzy.exe" "$work/older.exe"
+
+    # A failing check leaves no game behind, which would hold the test's output open.
+    trap 'wine taskkill /f /im grimzy.exe >/dev/null 2>&1 || true' EXIT
 
     # The Start-menu entry starts the installed game. (Wine's `start /wait` does not wait for a
     # program started through a shortcut; the game is followed by its window and its process.)
@@ -265,6 +294,15 @@ installer)
     [ "$(listing "$install")" = "$shipped"$'\nuninstall.exe' ] || fail "the install now holds $(listing "$install")"
     entry_present || fail "the entry went while the game ran"
 
+    # Nor does an install of the new version change anything, and it fails rather than report an
+    # upgrade it did not make. (Status 2: the installer stopped itself.)
+    status=0
+    wine "$setup" /S || status=$?
+    [ "$status" = 2 ] || fail "the install over the open game ended with status $status"
+    [ "$(listing "$install")" = "$shipped"$'\nuninstall.exe' ] || fail "the install now holds $(listing "$install")"
+    same_file "$install/grimzy.exe" "$work/older.exe"
+    [ "$(installed_version)" = 0.9 ] || fail "Apps says version '$(installed_version)' over the open 0.9"
+
     close_game
     wait_until 60 not running "$install_win\\grimzy.exe" || fail "the game still runs after its window went"
     # The installed game keeps the player's files in %APPDATA%, never beside itself: it knows it is
@@ -273,6 +311,29 @@ installer)
     [ -s "$appdata/Grimzy/Grimzy.ini" ] || fail "no Grimzy.ini in %APPDATA%\\Grimzy: $(ls -A "$appdata/Grimzy")"
     [ "$(listing "$install")" = "$shipped"$'\nuninstall.exe' ] || fail "the install now holds $(listing "$install")"
     cp "$appdata/Grimzy/Grimzy.ini" "$work/player/"
+
+    # With the game closed the new version replaces the old one and keeps the player's files.
+    wine "$setup" /S || fail "the silent install over 0.9 ended with status $?"
+    [ "$(listing "$install")" = "$shipped"$'\nuninstall.exe' ] || fail "the install holds $(listing "$install")"
+    same_file "$install/grimzy.exe" "$built_exe"
+    [ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
+    [ "$(listing "$appdata/Grimzy")" = $'Grimzy.ini\nRecord.dat' ] ||
+        fail "the player's folder holds $(listing "$appdata/Grimzy")"
+    same_file "$appdata/Grimzy/Grimzy.ini" "$work/player/Grimzy.ini"
+    same_file "$appdata/Grimzy/Record.dat" "$work/player/Record.dat"
+
+    # The entry in "Apps": reg writes UTF-16 with doubled backslashes.
+    wine reg export "$key" "Z:${work//\//\\}\\entry.reg" /y >/dev/null || fail "no $key"
+    entry=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | tr -d '\r')
+    reg_value() {
+        printf '"%s"="%s"' "$1" "$(printf '%s' "$2" | sed 's/\\/\\\\/g; s/"/\\"/g')"
+    }
+    for value in "DisplayName|Гримзы" "DisplayVersion|$version" "InstallLocation|$install_win" \
+        "DisplayIcon|$install_win\\grimzy.exe,0" "UninstallString|\"$install_win\\uninstall.exe\"" \
+        "QuietUninstallString|\"$install_win\\uninstall.exe\" /S"; do
+        line=$(reg_value "${value%%|*}" "${value#*|}")
+        grep -qxF "$line" <<<"$entry" || fail "the entry has no $line: $entry"
+    done
 
     # As "Apps" removes it: the uninstaller copies itself away, returns at once and finishes later.
     wine "$install/uninstall.exe" /S || fail "the silent uninstall ended with status $?"

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
 
 using namespace wine;
 
@@ -188,6 +190,9 @@ TEST_F(WineFilesTest, AFailedWriteShowsTheErrorBoxAndTheWindowStays)
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
     const std::optional<WindowId> box = game.waitForWindow(QStringLiteral("Гримзы"));
     ASSERT_TRUE(box) << "no error box";
+    // The failed save's temporary file is gone by the time its box shows.
+    const QStringList whileShown = QDir(game.folder()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(whileShown.join(' ').contains(QStringLiteral(".tmp"))) << whileShown.join(' ').toStdString();
     ASSERT_TRUE(game.keys({QStringLiteral("Return")}));
     ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *box); }, 20s));
     EXPECT_TRUE(game.running());
@@ -411,4 +416,143 @@ TEST_F(WineFilesTest, TheLeaderWindowFromTheMenuShowsTheTableAndClosesOnAClickOr
         ASSERT_TRUE(game.activate());
     }
     EXPECT_TRUE(game.running());
+}
+
+namespace {
+
+// Another copy of the game in the middle of a save: lock_holder.exe (built beside grimzy.exe)
+// holds the game's lock on `path` under Wine until this goes.
+class OtherCopyHolding
+{
+public:
+    explicit OtherCopyHolding(const QString &path) : m_marker(path + QStringLiteral(".held"))
+    {
+        const QString holder = QFileInfo(paths().exe).dir().filePath(QStringLiteral("lock_holder.exe"));
+        m_held = m_process.start(paths().wineRun, {holder, QStringLiteral("Z:") + path}, sessionEnvironment())
+            && e2e::waitUntil([&] { return QFile::exists(m_marker); }, 30s);
+    }
+    ~OtherCopyHolding() { release(); }
+    bool held() const { return m_held; }
+    void release()
+    {
+        m_process.stop();
+        QFile::remove(m_marker);
+        m_held = false;
+    }
+
+private:
+    QString m_marker;
+    e2e::Child m_process;
+    bool m_held = false;
+};
+
+std::string defaultTable()
+{
+    store::RecordTable table{};
+    store::resetRecords(table);
+    return store::serializeRecords(table);
+}
+
+} // namespace
+
+TEST_F(WineFilesTest, ATableAnotherCopyHoldsLockedIsLeftAsItIsAndTheLockErrorShows)
+{
+    WineGame game;
+    const std::string table = defaultTable();
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(table)));
+    startGame(game);
+    OtherCopyHolding other(game.file(QStringLiteral("Record.dat.lock")));
+    ASSERT_TRUE(other.held()) << "lock_holder.exe did not take the lock";
+    int score = 0;
+    ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Waiting"), &score));
+    // The game waits for the lock, gives up and says so; the table is not touched meanwhile.
+    const std::optional<WindowId> box = game.waitForWindow(QStringLiteral("Гримзы"), 30s);
+    ASSERT_TRUE(box) << "no lock error";
+    EXPECT_EQ(bytesOf(game.readFile(QStringLiteral("Record.dat"))), table);
+    const QStringList names = QDir(game.folder()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(names.join(' ').contains(QStringLiteral(".tmp"))) << names.join(' ').toStdString();
+    ASSERT_TRUE(game.keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *box); }, 20s));
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(bytesOf(game.readFile(QStringLiteral("Record.dat"))), table);
+    other.release();
+    ASSERT_TRUE(game.activate());
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(game.waitForExit());
+}
+
+TEST_F(WineFilesTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    WineGame game;
+    // Installed (an uninstaller beside it): the files live in %APPDATA%\Grimzy, which takes no
+    // new file (no lock file, no temporary file) but whose two files may be written.
+    ASSERT_TRUE(game.writeFile(QStringLiteral("uninstall.exe"), {}));
+    const QString appData = playerFolder();
+    ASSERT_FALSE(appData.isEmpty());
+    QDir(appData).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(appData));
+    const std::string settings = firstSave(madeSettings());
+    {
+        QFile ini(appData + QStringLiteral("/Grimzy.ini"));
+        QFile records(appData + QStringLiteral("/Record.dat"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly) && ini.write(toBytes(settings)) == qint64(settings.size()));
+        ASSERT_TRUE(records.open(QIODevice::WriteOnly) && records.write(toBytes(defaultTable())) == 280);
+    }
+    int score = 0;
+    {
+        const ImmutableFolder locked(appData);
+        if (!locked.made())
+            GTEST_SKIP() << "chattr +i is not allowed here";
+        startGame(game);
+        ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Inplace"), &score));
+        store::RecordTable expected{};
+        store::resetRecords(expected);
+        store::insertScore(expected, 1, score);
+        expected[0].setName("Inplace");
+        const auto tableNow = [&] {
+            QFile records(appData + QStringLiteral("/Record.dat"));
+            return records.open(QIODevice::ReadOnly) ? bytesOf(records.readAll()) : std::string();
+        };
+        EXPECT_TRUE(e2e::waitUntil([&] { return tableNow() == store::serializeRecords(expected); }, 20s))
+            << "the table was not written in place";
+        // Esc saves the settings in place too, with no error box: the game ends.
+        ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+        ASSERT_TRUE(game.waitForExit()) << "the settings were not saved: " << game.report().toStdString();
+    }
+    QStringList names = QDir(appData).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Grimzy.ini"), QStringLiteral("Record.dat")}));
+    QFile ini(appData + QStringLiteral("/Grimzy.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytesOf(ini.readAll()), settings);
+    QDir(appData).removeRecursively();
+}
+
+TEST_F(WineFilesTest, AReadOnlyTableIsNotReadAndItsFailedWriteLeavesItAsItIs)
+{
+    WineGame game;
+    // A full table no game's score enters: read, it would end the game with the game-over message.
+    store::RecordTable table{};
+    store::resetRecords(table);
+    for (store::TRecord &entry : table)
+        entry.Points = 1000000;
+    const std::string full = store::serializeRecords(table);
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(full)));
+    // Read-only to Windows (see AFailedWriteShowsTheErrorBoxAndTheWindowStays).
+    ASSERT_TRUE(QFile::setPermissions(game.file(QStringLiteral("Record.dat")),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    startGame(game);
+    int score = 0;
+    // Not read: the table is the default one, which the score enters.
+    ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Reader"), &score));
+    const std::optional<WindowId> box = game.waitForWindow(QStringLiteral("Гримзы"));
+    ASSERT_TRUE(box) << "no error box for the read-only table";
+    ASSERT_TRUE(game.keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *box); }, 20s));
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(bytesOf(game.readFile(QStringLiteral("Record.dat"))), full);
+    ASSERT_TRUE(QFile::setPermissions(game.file(QStringLiteral("Record.dat")), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(game.activate());
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(game.waitForExit());
 }
