@@ -542,6 +542,10 @@ TEST_F(WineGameTest, AMarkedGroupStaysPressedWhenTheSystemColoursChange)
     const e2e::Group group = biggestGroup(board);
     ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(group.front().col, group.front().row)));
     expectBoard(corePicture(board, wineSystemColors(), group));
+    // The group's tooltip, which stands over the board, shown and gone first (after its two
+    // seconds).
+    ASSERT_TRUE(e2e::waitUntil([&] { return shownTooltip(game).has_value(); }, 10s)) << "no tooltip";
+    ASSERT_TRUE(e2e::waitUntil([&] { return !shownTooltip(game); }, 15s)) << "the tooltip stays";
     // Handled, the whole board redrawn, by the time the probe is back; sent twice, so that the
     // first redraw has long reached the screen when the board is taken (a probe takes a second
     // or more to start).
