@@ -2,7 +2,8 @@
 #include "ColorWin.h"
 
 #include "AppIcon.h"
-#include "ColorNames.h"
+#include "Spoken.h"
+#include "Texts.h"
 #include "FramePlace.h"
 #include "Look.h"
 #include "Modal.h"
@@ -163,9 +164,9 @@ struct CaptionButton
     int pixelSize;
 };
 
-constexpr CaptionButton OkLayout{10, 236, 90, 25, "Ok", 11};
-constexpr CaptionButton CancelLayout{106, 236, 90, 25, "Отмена", 11};
-constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, "Цвета по умолчанию", 16};
+constexpr CaptionButton OkLayout{10, 236, 90, 25, texts::ColorOk, 11};
+constexpr CaptionButton CancelLayout{106, 236, 90, 25, texts::ColorCancel, 11};
+constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, texts::ColorDefaults, 16};
 
 // The swatch buttons are made for the cube rows first and for the background row last.
 constexpr std::array<int, 6> SwatchButtonTags{1, 2, 3, 4, 5, 0};
@@ -181,7 +182,7 @@ QRect swatchButtonRect(int tag)
 
 QString swatchLabel(int tag)
 {
-    return tag == 0 ? QStringLiteral("Цвет фона") : QStringLiteral("Цвет кубика № ") + QString::number(tag);
+    return QString::fromStdString(spoken::swatchLabel(tag));
 }
 
 // The colour of the keyboard's mark over a square filled with `fill` and edged with `lit` and
@@ -217,14 +218,14 @@ struct TColorFrm::Controls
 };
 
 TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
-    : QDialog(parent, look::ToolWindowFlags), m_scheme(scheme), m_controls(std::make_unique<Controls>())
+    : QDialog(parent, look::ToolWindowFlags), Copy(scheme), m_scheme(scheme), m_controls(std::make_unique<Controls>())
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(colourDialogInterface);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setWindowTitle(QStringLiteral("Установка цветов"));
+    setWindowTitle(QString::fromUtf8(texts::ColorCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
@@ -347,44 +348,48 @@ bool TColorFrm::eventFilter(QObject *watched, QEvent *event)
     const auto at = std::find(order.begin(), order.end(), button);
     if (at == order.end() || key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    flow::DialogKey action = flow::DialogKey::Other;
     switch (key->key()) {
     case Qt::Key_Up:
+        action = flow::DialogKey::Up;
+        break;
     case Qt::Key_Left:
-        // The arrows go along the same order as Tab, and stop at either end.
-        if (at != order.begin())
-            (*(at - 1))->setFocus(Qt::BacktabFocusReason);
-        return true;
+        action = flow::DialogKey::Left;
+        break;
     case Qt::Key_Down:
+        action = flow::DialogKey::Down;
+        break;
     case Qt::Key_Right:
-        if (at + 1 != order.end())
-            (*(at + 1))->setFocus(Qt::TabFocusReason);
-        return true;
+        action = flow::DialogKey::Right;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Space presses a button by itself; Return does the same here, as on the board.
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
+        action = flow::DialogKey::Press;
+        break;
     default:
-        return false;
+        break;
     }
+    const int focused = int(at - order.begin());
+    const flow::DialogStep step = flow::colourDialogKey(focused, action, key->isAutoRepeat());
+    if (step.focus != focused)
+        order[size_t(step.focus)]->setFocus(step.focus < focused ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    if (step.press)
+        button->click();
+    return step.taken;
 }
 
 void TColorFrm::FormShow()
 {
-    for (int i = 1; i <= 5; ++i) {
-        EdColors[i] = m_scheme.Colors[i];
-        EdLights[i] = m_scheme.LightColors[i];
-    }
-    EdColors[0] = m_scheme.Colors[0];
+    Copy.open();
     nameSwatches();
 }
 
 void TColorFrm::nameSwatches()
 {
     for (int tag = 0; tag < 6; ++tag) {
-        m_controls->swatchButtons[tag]->setAccessibleName(swatchLabel(tag) + QStringLiteral(": ")
-                                                          + colornames::nearestName(EdColors[tag]));
+        m_controls->swatchButtons[tag]->setAccessibleName(
+            QString::fromStdString(spoken::swatchName(tag, EdColors[tag])));
     }
 }
 
@@ -417,9 +422,7 @@ void TColorFrm::PickColor(int index)
     const std::optional<QColor> chosen = m_picker(initial, this);
     if (!chosen)
         return;
-    EdColors[index] = display::fromQColor(*chosen);
-    if (index != 0)
-        EdLights[index] = display::LightColor(EdColors[index]);
+    Copy.pick(index, display::fromQColor(*chosen));
     nameSwatches();
 }
 
@@ -438,11 +441,7 @@ std::optional<QColor> TColorFrm::runColorDlg(const QColor &initial)
 
 void TColorFrm::SpeedButton1Click()
 {
-    for (int i = 1; i <= 5; ++i) {
-        m_scheme.Colors[i] = EdColors[i];
-        m_scheme.LightColors[i] = EdLights[i];
-    }
-    m_scheme.Colors[0] = EdColors[0];
+    Copy.accept();
     // After the copy, so that whoever hears of the result finds the scheme already changed.
     accept();
 }
@@ -454,7 +453,7 @@ void TColorFrm::SpeedButton2Click()
 
 void TColorFrm::SpeedButton9Click()
 {
-    m_scheme.DefaultColors();
-    FormShow();
-    SpeedButton1Click();
+    Copy.defaults();
+    nameSwatches();
+    accept();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ColorScheme.h"
+#include "Dialogs.h"
 
 #include <QColor>
 #include <QDialog>
@@ -24,8 +25,9 @@ public:
 
     void setColorPicker(ColorPicker picker); // tests replace the modal picker
 
-    std::array<display::Color, 6> EdColors{};
-    std::array<display::Color, 6> EdLights{}; // [1..5]
+    flow::ColourCopy Copy; // the working copy the dialog shows and edits
+    std::array<display::Color, 6> &EdColors = Copy.colors;
+    std::array<display::Color, 6> &EdLights = Copy.lights; // [1..5]
 
     void PickColor(int index);
 

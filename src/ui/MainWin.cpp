@@ -13,7 +13,7 @@
 #include "Paths.h"
 #include "QtDisplay.h"
 #include "RecWin.h"
-#include "Settings.h"
+#include "Texts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,6 +30,11 @@
 namespace {
 
 constexpr int TooltipMs = 2000;
+
+flow::Button buttonOf(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton ? flow::Button::Left : flow::Button::Other;
+}
 
 // The client area: shows the board image and hands the pointer to the main window.
 class BoardArea final : public QWidget
@@ -58,14 +63,9 @@ protected:
     {
         noteScreenPoint(event);
         const QPoint p = boardPixel(event);
-        // A press with no pointer move since keyboard play (a tap on a touchpad) would otherwise
-        // play the keyboard's group wherever it was pressed: the pointer takes over here first.
-        if (event->button() == Qt::LeftButton && m_owner->keyboardCell().inUse())
-            m_owner->FormMouseMove(p.x(), p.y());
-        // As with any tooltip, a press or the pointer leaving puts it away; its text stays.
-        m_owner->hintLabel()->withdraw();
         m_owner->FormMouseDown(event->button(), p.x(), p.y());
     }
+    // As with any tooltip, the pointer leaving puts it away; its text stays.
     void leaveEvent(QEvent *) override { m_owner->hintLabel()->withdraw(); }
     // Watches the main window's native window (see TMainFrm::FormShow). Coming back into the
     // window onto the board is a move onto the cell entered, even onto the pixel the pointer
@@ -146,14 +146,17 @@ TMainFrm::TMainFrm(const store::FilePlaces &places, QWidget *parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      Game(static_cast<BoardView &>(*this)),
+      Flow(static_cast<flow::FrontEnd &>(*this), m_files, places),
+      Game(Flow.Game),
+      Scheme(Flow.Scheme),
+      Records(Flow.Records),
       m_board(new BoardArea(this)),
       m_hintLabel(new HintLabel(this)),
-      m_places(places),
       m_clickSound(std::make_unique<ClickSound>(
           ClickSoundFiles::forExecutableIn(QCoreApplication::applicationDirPath()))),
       m_sound(m_clickSound.get())
 {
+    Flow.setImage(m_boardImage.view());
     buildMenu();
     setCentralWidget(m_board);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -175,27 +178,50 @@ void TMainFrm::setSoundCue(SoundCue *cue)
 
 void TMainFrm::buildMenu()
 {
-    GameMenu = menuBar()->addMenu(QStringLiteral("&Игра"));
-    NewGame = addItem(GameMenu, QStringLiteral("Новая игра"), QKeySequence(Qt::Key_F5));
-    RecordsMI = addItem(GameMenu, QStringLiteral("Таблица лидеров..."));
+    GameMenu = menuBar()->addMenu(QString::fromUtf8(texts::GameMenu));
+    NewGame = addItem(GameMenu, QString::fromUtf8(texts::NewGame), QKeySequence(Qt::Key_F5));
+    RecordsMI = addItem(GameMenu, QString::fromUtf8(texts::RecordsMI));
     N1 = GameMenu->addSeparator();
-    ExitMI = addItem(GameMenu, QStringLiteral("Выход"), QKeySequence(Qt::Key_Escape));
+    ExitMI = addItem(GameMenu, QString::fromUtf8(texts::ExitMI), QKeySequence(Qt::Key_Escape));
 
-    N3 = menuBar()->addMenu(QStringLiteral("&Настройка"));
-    AnimMI = addOption(N3, QStringLiteral("Плавная анимация"), true);
-    KonturMI = addOption(N3, QStringLiteral("Отображать как блоки"), false);
-    SoundMI = addOption(N3, QStringLiteral("Звук"), true);
+    N3 = menuBar()->addMenu(QString::fromUtf8(texts::SettingsMenu));
+    AnimMI = addOption(N3, QString::fromUtf8(texts::AnimMI), true);
+    KonturMI = addOption(N3, QString::fromUtf8(texts::KonturMI), false);
+    SoundMI = addOption(N3, QString::fromUtf8(texts::SoundMI), true);
     N5 = N3->addSeparator();
-    ColoMI = addItem(N3, QStringLiteral("Цвет кубиков и фона..."));
+    ColoMI = addItem(N3, QString::fromUtf8(texts::ColoMI));
 
-    N2 = menuBar()->addMenu(QStringLiteral("&?"));
-    AboutMI = addItem(N2, QStringLiteral("О программе..."));
+    N2 = menuBar()->addMenu(QString::fromUtf8(texts::HelpMenu));
+    AboutMI = addItem(N2, QString::fromUtf8(texts::AboutMI));
 
     connect(NewGame, &QAction::triggered, this, &TMainFrm::NewGameClick);
     connect(RecordsMI, &QAction::triggered, this, &TMainFrm::RecordsMIClick);
     connect(ExitMI, &QAction::triggered, this, &TMainFrm::ExitMIClick);
     connect(ColoMI, &QAction::triggered, this, &TMainFrm::ColoMIClick);
     connect(AboutMI, &QAction::triggered, this, &TMainFrm::AboutMIClick);
+}
+
+QAction *TMainFrm::optionItem(flow::Option option) const
+{
+    switch (option) {
+    case flow::Option::Animation:
+        return AnimMI;
+    case flow::Option::Blocks:
+        return KonturMI;
+    case flow::Option::Sound:
+        break;
+    }
+    return SoundMI;
+}
+
+bool TMainFrm::ticked(flow::Option option) const
+{
+    return optionItem(option)->isChecked();
+}
+
+void TMainFrm::setTicked(flow::Option option, bool on)
+{
+    optionItem(option)->setChecked(on);
 }
 
 void TMainFrm::showEvent(QShowEvent *event)
@@ -214,29 +240,15 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::FormShow()
 {
-    IniName = files::toQString(m_places.settings.path);
-    RecName = files::toQString(m_places.records.path);
-    LoadRecords();
-    Scheme.DefaultColors();
-    if (const auto settings = store::loadSettings(m_files, m_places.settings, Scheme.Colors)) {
-        AnimMI->setChecked(settings->animation);
-        KonturMI->setChecked(settings->blocks);
-        SoundMI->setChecked(settings->sound);
+    IniName = files::toQString(Flow.places().settings.path);
+    RecName = files::toQString(Flow.places().records.path);
+    if (const auto settings = Flow.load())
         m_framePos = QPoint(settings->x, settings->y);
-        Scheme.Colors = settings->colors;
-        Scheme.updateLightColors();
-    }
     frame::placeAtFirstShow(this, m_framePos);
     windowHandle()->installEventFilter(m_board);
     BoardBmp = display::boardQImage(m_boardImage);
     // The tests replay a known game: GRIMZY_SEED, a number, takes the clock's place.
-    bool seeded = false;
-    const uint seed = qEnvironmentVariable("GRIMZY_SEED").toUInt(&seeded);
-    if (seeded)
-        Game.seed(seed);
-    else
-        Game.seedFromClock();
-    Game.NewGameClick(game::StartedBy::Window);
+    Flow.start(flow::seedFrom(qgetenv("GRIMZY_SEED").constData()));
 }
 
 void TMainFrm::FormPaint(const QRect &area)
@@ -244,37 +256,26 @@ void TMainFrm::FormPaint(const QRect &area)
     QPainter painter(m_board);
     painter.drawImage(area, BoardBmp, area);
     // The keyboard's mark is drawn on the screen only; the board image never holds it.
-    if (m_keys.inUse()) {
-        const game::Cell cell = m_keys.cell();
+    const game::KeyboardCell &keys = Flow.keyboardCell();
+    if (keys.inUse()) {
+        const game::Cell cell = keys.cell();
         if (area.intersects(display::toQRect(display::cellRect(cell.col, cell.row))))
             display::drawKeyMark(painter, Scheme, cell.col, cell.row, Game.Board(cell.col, cell.row));
     }
 }
 
-void TMainFrm::DrawCell(int col, int row, bool pressed)
-{
-    const auto look = KonturMI->isChecked() ? display::PressedLook::Block : display::PressedLook::Sunken;
-    display::paintCell(m_boardImage.view(), Scheme, col, row, Game.Board(col, row), pressed, look);
-    m_dirty += display::toQRect(display::cellRect(col, row));
-}
-
 void TMainFrm::redrawBoard()
 {
-    for (int col = 1; col <= game::Cols; ++col)
-        for (int row = 1; row <= game::Rows; ++row)
-            DrawCell(col, row, false);
-    // Shown at once, so no part of the window keeps the old look until the next hover.
-    present();
-    a11y::boardChanged(m_board);
+    Flow.redrawBoard();
 }
 
-void TMainFrm::present()
+void TMainFrm::present(const std::vector<display::Rect> &areas)
 {
     // Synchronous: each frame of the settling must be on screen before the next cell moves.
-    // Only what changed since the last present is copied; the rest of the window already shows it.
-    const QRegion dirty = std::exchange(m_dirty, QRegion());
-    if (!dirty.isEmpty())
-        m_board->repaint(dirty);
+    QRegion dirty;
+    for (const display::Rect &area : areas)
+        dirty += display::toQRect(area);
+    m_board->repaint(dirty);
 }
 
 void TMainFrm::setCaption(const std::string &text)
@@ -283,31 +284,25 @@ void TMainFrm::setCaption(const std::string &text)
     a11y::captionChanged(m_board);
 }
 
-bool TMainFrm::animates() const
+void TMainFrm::playCue()
 {
-    return AnimMI->isChecked();
-}
-
-void TMainFrm::cue()
-{
-    if (SoundMI->isChecked() && m_sound)
+    if (m_sound)
         m_sound->play();
 }
 
-void TMainFrm::setHint(const QString &text, const QRect &spot, HintSpot kind)
+void TMainFrm::showHint(const std::string &text, flow::HintSpot where, const display::Rect &spot)
 {
-    // Every new text is shown afresh where the pointer or the keyboard is now, with its full time,
-    // even when it reads as the last one did: it belongs to another group.
-    m_hint = text;
-    if (text.isEmpty())
-        m_hintLabel->withdraw();
-    else {
-        const QPoint onScreen = m_board->mapToGlobal(spot.topLeft()) + frame::skewInUnits(this, m_screenSkew);
-        if (kind == HintSpot::Pointer)
-            m_hintLabel->showAt(onScreen, text, TooltipMs);
-        else
-            m_hintLabel->showBelow(QRect(onScreen, spot.size()), text, TooltipMs);
-    }
+    const QRect area = display::toQRect(spot);
+    const QPoint onScreen = m_board->mapToGlobal(area.topLeft()) + frame::skewInUnits(this, m_screenSkew);
+    if (where == flow::HintSpot::Pointer)
+        m_hintLabel->showAt(onScreen, QString::fromStdString(text), TooltipMs);
+    else
+        m_hintLabel->showBelow(QRect(onScreen, area.size()), QString::fromStdString(text), TooltipMs);
+}
+
+void TMainFrm::withdrawHint()
+{
+    m_hintLabel->withdraw();
 }
 
 void TMainFrm::notePointerAt(const QPointF &inWindow, const QPointF &screen)
@@ -315,59 +310,30 @@ void TMainFrm::notePointerAt(const QPointF &inWindow, const QPointF &screen)
     m_screenSkew = frame::screenSkew(this, inWindow, screen);
 }
 
-void TMainFrm::hoverCell(int col, int row, const QRect &spot, HintSpot kind)
+std::optional<game::Cell> TMainFrm::cellUnderPointer() const
 {
-    switch (Game.hoverCell(col, row)) {
-    case game::Hover::Unchanged:
-        break;
-    case game::Hover::Cleared:
-        setHint(QString(), spot, kind);
-        break;
-    case game::Hover::Searched:
-        if (Game.GroupSize > 1 && Game.SelColor != 0)
-            setHint(QString::number(Game.GroupSize * Game.GroupSize), spot, kind);
-        else
-            setHint(QString(), spot, kind);
-        break;
-    }
+    if (!m_board->underMouse())
+        return std::nullopt;
+    const QPoint p = frame::pointerPixel(m_board, m_screenSkew);
+    const auto cell = display::cellAt(p.x(), p.y());
+    if (!cell || !m_board->rect().contains(p))
+        return std::nullopt;
+    return game::Cell{cell->col, cell->row};
 }
 
 void TMainFrm::FormMouseMove(int x, int y)
 {
-    const auto cell = display::cellAt(x, y);
-    if (!cell)
-        return;
-    endKeyboardUse();
-    hoverCell(cell->col, cell->row, QRect(x, y, 1, 1), HintSpot::Pointer);
+    Flow.pointerMove(x, y);
 }
 
 void TMainFrm::FormMouseDown(Qt::MouseButton button, int x, int y)
 {
-    if (button != Qt::LeftButton)
-        return;
-    if (const auto cell = display::cellAt(x, y)) {
-        Game.DownCol = static_cast<uint8_t>(cell->col);
-        Game.DownRow = static_cast<uint8_t>(cell->row);
-    }
+    Flow.pointerPress(buttonOf(button), x, y);
 }
 
 void TMainFrm::FormMouseUp(Qt::MouseButton button, int x, int y)
 {
-    if (button != Qt::LeftButton || !Game.canPlay()
-        || !display::inCellSquare(Game.DownCol, Game.DownRow, x, y))
-        return;
-    playMarkedGroup();
-}
-
-void TMainFrm::playMarkedGroup()
-{
-    guarded(this, [&] {
-        cue();
-        const bool over = Game.PlayMove();
-        a11y::boardChanged(m_board);
-        if (over)
-            AddRecord();
-    });
+    Flow.pointerRelease(buttonOf(button), x, y);
 }
 
 void TMainFrm::keyPressEvent(QKeyEvent *event)
@@ -384,96 +350,60 @@ bool TMainFrm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     switch (key) {
     case Qt::Key_Left:
-        moveKeyboardCell(game::Arrow::Left);
+        Flow.act(flow::Action::Left);
         return true;
     case Qt::Key_Right:
-        moveKeyboardCell(game::Arrow::Right);
+        Flow.act(flow::Action::Right);
         return true;
     case Qt::Key_Up:
-        moveKeyboardCell(game::Arrow::Up);
+        Flow.act(flow::Action::Up);
         return true;
     case Qt::Key_Down:
-        moveKeyboardCell(game::Arrow::Down);
+        Flow.act(flow::Action::Down);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        playFromKeyboard();
+        Flow.act(flow::Action::Play);
         return true;
     default:
         return false;
     }
 }
 
-void TMainFrm::moveKeyboardCell(game::Arrow arrow)
-{
-    std::optional<game::Cell> underPointer;
-    if (m_board->underMouse()) {
-        const QPoint p = frame::pointerPixel(m_board, m_screenSkew);
-        if (const auto cell = display::cellAt(p.x(), p.y()); cell && m_board->rect().contains(p))
-            underPointer = game::Cell{cell->col, cell->row};
-    }
-    const bool wasInUse = m_keys.inUse();
-    const game::Cell from = m_keys.cell();
-    if (!m_keys.arrow(arrow, underPointer))
-        return; // pushed against an edge: the cell stays, and so does everything else
-    if (wasInUse)
-        m_dirty += display::toQRect(display::cellRect(from.col, from.row));
-    keyboardArrived();
-}
-
-void TMainFrm::keyboardArrived()
-{
-    const game::Cell cell = m_keys.cell();
-    const QRect rect = display::toQRect(display::cellRect(cell.col, cell.row));
-    m_dirty += rect;
-    hoverCell(cell.col, cell.row, rect, HintSpot::Cell);
-    present(); // the mark, when the rules themselves had nothing to show
-    a11y::keyboardFocusChanged(m_board);
-}
-
-void TMainFrm::playFromKeyboard()
-{
-    if (!m_keys.inUse())
-        return;
-    // What a left press and release on the keyboard's cell would do.
-    const game::Cell cell = m_keys.cell();
-    m_hintLabel->withdraw();
-    Game.DownCol = static_cast<uint8_t>(cell.col);
-    Game.DownRow = static_cast<uint8_t>(cell.row);
-    if (!Game.canPlay())
-        return;
-    const int32_t before = Game.Score;
-    playMarkedGroup();
-    // The group that settled under the cell is found at once, so play goes on without an arrow.
-    // A window shown at the game's end has ended keyboard use, and then there is none to find.
-    if (m_keys.inUse()) {
-        keyboardArrived();
-        a11y::keyboardMovePlayed(m_board, Game.Score - before);
-    }
-}
-
 void TMainFrm::endKeyboardUse()
 {
-    if (!m_keys.inUse())
-        return;
-    const game::Cell cell = m_keys.cell();
-    m_keys.endUse();
-    m_dirty += display::toQRect(display::cellRect(cell.col, cell.row));
-    present();
+    Flow.endKeyboardUse();
+}
+
+void TMainFrm::boardChanged()
+{
+    a11y::boardChanged(m_board);
+}
+
+void TMainFrm::keyboardFocusChanged()
+{
     a11y::keyboardFocusChanged(m_board);
+}
+
+void TMainFrm::keyboardMovePlayed(int points)
+{
+    a11y::keyboardMovePlayed(m_board, points);
 }
 
 void TMainFrm::ExitMIClick()
+{
+    Flow.command(flow::Command::Exit);
+}
+
+void TMainFrm::closeWindow()
 {
     close();
 }
 
 void TMainFrm::NewGameClick()
 {
-    endKeyboardUse();
-    guarded(this, [&] { Game.NewGameClick(game::StartedBy::Player); });
-    a11y::boardChanged(m_board);
+    Flow.command(flow::Command::NewGame);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)
@@ -486,78 +416,57 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 
 bool TMainFrm::FormClose()
 {
-    try {
-        store::Settings settings;
-        settings.animation = AnimMI->isChecked();
-        settings.blocks = KonturMI->isChecked();
-        settings.sound = SoundMI->isChecked();
-        // Where nobody can tell where the window is, it keeps the place it was given.
-        const QPoint at = frame::positionsKnown() ? frame::framePosition(this) : m_framePos;
-        settings.x = at.x();
-        settings.y = at.y();
-        settings.colors = Scheme.Colors;
-        store::saveSettings(m_files, m_places.settings, settings);
-        return true;
-    } catch (const std::exception &error) {
-        showErrorBox(this, QString::fromUtf8(error.what()));
-        return false;
-    }
+    // Where nobody can tell where the window is, it keeps the place it was given.
+    const QPoint at = frame::positionsKnown() ? frame::framePosition(this) : m_framePos;
+    return Flow.saveSettings(at.x(), at.y());
 }
 
-void TMainFrm::LoadRecords()
+void TMainFrm::showMessage(const std::string &text)
 {
-    // Other copies of the game may write the table at any time: it is read whenever it counts.
-    store::readRecords(m_files, m_places.records, m_unsaved, Records);
+    ::showMessage(this, QString::fromStdString(text));
 }
 
-void TMainFrm::AddRecord()
+void TMainFrm::showError(const std::string &text)
 {
-    LoadRecords();
-    const int row = store::entryRow(Records, Game.Score);
-    if (row == 0) {
-        showMessage(this, QStringLiteral("Игра окончена..."));
-        return;
-    }
-    store::insertScore(Records, row, Game.Score);
+    showErrorBox(this, QString::fromStdString(text));
+}
+
+std::string TMainFrm::askName(int row)
+{
     RecFrm->placeNameBox(row);
-    cue();
     execModal(*RecFrm, this);
-    cue();
-    // The file is read again under the lock and the row worked out on what it holds now; a
-    // score that another copy has pushed out meanwhile is not written.
-    store::addRecordToFile(m_files, m_places.records, m_unsaved, Records, Game.Score,
-                           store::cleanName(RecFrm->typedName().toStdString()));
+    return RecFrm->typedName().toStdString();
+}
+
+void TMainFrm::showTable()
+{
+    RecFrm->hideNameBox();
+    execModal(*RecFrm, this);
+}
+
+bool TMainFrm::showColours()
+{
+    TColorFrm dialog(Scheme, this);
+    return execModal(dialog, this) == QDialog::Accepted;
+}
+
+void TMainFrm::showAbout()
+{
+    TAboutFrm about(this);
+    execModal(about, this);
 }
 
 void TMainFrm::RecordsMIClick()
 {
-    guarded(this, [&] {
-        LoadRecords();
-        RecFrm->hideNameBox();
-        cue();
-        execModal(*RecFrm, this);
-        cue();
-    });
+    Flow.command(flow::Command::Records);
 }
 
 void TMainFrm::AboutMIClick()
 {
-    guarded(this, [&] {
-        auto about = std::make_unique<TAboutFrm>(this);
-        cue();
-        execModal(*about, this);
-        cue();
-    });
+    Flow.command(flow::Command::About);
 }
 
 void TMainFrm::ColoMIClick()
 {
-    guarded(this, [&] {
-        auto dialog = std::make_unique<TColorFrm>(Scheme, this);
-        cue();
-        if (execModal(*dialog, this) == QDialog::Accepted)
-            redrawBoard();
-        dialog.reset();
-        cue();
-    });
+    Flow.command(flow::Command::Colours);
 }

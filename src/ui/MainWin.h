@@ -1,10 +1,11 @@
 // The main window: menu, board image, pointer play, and the commands that open the other windows.
 #pragma once
 
-#include "BoardView.h"
 #include "ColorScheme.h"
 #include "FilePlaces.h"
+#include "FrontEnd.h"
 #include "Game.h"
+#include "GameFlow.h"
 #include "KeyboardCell.h"
 #include "LinuxFiles.h"
 #include "Pixels.h"
@@ -15,6 +16,9 @@
 #include <QRegion>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class HintLabel;
 class QAction;
@@ -22,7 +26,7 @@ class QMenu;
 class SoundCue;
 class TRecFrm;
 
-class TMainFrm : public QMainWindow, private BoardView
+class TMainFrm : public QMainWindow, private flow::FrontEnd
 {
     Q_OBJECT
 public:
@@ -49,18 +53,20 @@ public:
     QMenu *N2;
     QAction *AboutMI;
 
-    game::Game Game;
+    // The game's flow; the window forwards its events there and does what it is told.
+    flow::GameFlow Flow;
+    game::Game &Game;
+    display::ColorScheme &Scheme;
+    store::RecordTable &Records;
     QImage BoardBmp; // the board image's own pixels, not a copy
-    display::ColorScheme Scheme;
-    store::RecordTable Records{};
     QString IniName; // the settings file written at close
     QString RecName; // the leader-table file written when a score enters
     TRecFrm *RecFrm;
 
     QWidget *board() const { return m_board; }
-    const QString &hint() const { return m_hint; }
+    QString hint() const { return QString::fromStdString(Flow.hint()); }
     HintLabel *hintLabel() const { return m_hintLabel; }
-    const game::KeyboardCell &keyboardCell() const { return m_keys; }
+    const game::KeyboardCell &keyboardCell() const { return Flow.keyboardCell(); }
 
     // Handlers; the board forwards its events here with client coordinates.
     void FormShow();
@@ -80,9 +86,6 @@ public:
     // Draws all 600 cells plain from the board values and presents them.
     void redrawBoard();
 
-    void LoadRecords();
-    void AddRecord();
-
     // Keyboard play stops until the next arrow key, and its mark goes at once.
     void endKeyboardUse();
 
@@ -97,35 +100,34 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // BoardView
-    void DrawCell(int col, int row, bool pressed) override;
-    void present() override;
+    // flow::FrontEnd
+    void present(const std::vector<display::Rect> &areas) override;
     void setCaption(const std::string &text) override;
-    bool animates() const override;
-
-    enum class HintSpot { Pointer, Cell }; // a tooltip beside the pointer, or below a whole cell
+    void showHint(const std::string &text, flow::HintSpot where, const display::Rect &spot) override;
+    void withdrawHint() override;
+    void playCue() override;
+    bool ticked(flow::Option option) const override;
+    void setTicked(flow::Option option, bool on) override;
+    std::optional<game::Cell> cellUnderPointer() const override;
+    std::string askName(int row) override;
+    void showTable() override;
+    bool showColours() override;
+    void showAbout() override;
+    void showMessage(const std::string &text) override;
+    void showError(const std::string &text) override;
+    void closeWindow() override;
+    void boardChanged() override;
+    void keyboardFocusChanged() override;
+    void keyboardMovePlayed(int points) override;
 
     void buildMenu();
-    void cue();
-    // The pointer-move rules for cell (col, row); a new tooltip goes to `spot` (client coordinates).
-    void hoverCell(int col, int row, const QRect &spot, HintSpot kind);
-    void setHint(const QString &text, const QRect &spot, HintSpot kind);
-    void playMarkedGroup();
-    void moveKeyboardCell(game::Arrow arrow);
-    void playFromKeyboard();
-    // The keyboard's cell has arrived where it now is: the pointer-move rules there, and its mark.
-    void keyboardArrived();
+    QAction *optionItem(flow::Option option) const;
 
+    files::LinuxFiles m_files;
     display::BoardImage m_boardImage; // what BoardBmp shows; the core draws the cells into it
     QWidget *m_board;
     HintLabel *m_hintLabel;
     QPoint m_screenSkew; // device pixels; see frame::screenSkew
-    files::LinuxFiles m_files;
-    store::FilePlaces m_places;
-    store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
-    QString m_hint;
-    QRegion m_dirty; // drawn into BoardBmp, or the keyboard's mark moved, since the last present
-    game::KeyboardCell m_keys;
     std::unique_ptr<SoundCue> m_clickSound;
     SoundCue *m_sound;
     bool m_shown = false;

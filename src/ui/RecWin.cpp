@@ -2,7 +2,9 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
-#include "CountWords.h"
+#include "Dialogs.h"
+#include "Spoken.h"
+#include "Texts.h"
 #include "LeaderAccess.h"
 #include "Look.h"
 #include "QtDisplay.h"
@@ -38,7 +40,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
 {
     a11y::installLeaders(this, {&m_records, [this](int row) { return rowRect(row); },
                                 [this] { return keyboardRow(); }});
-    setWindowTitle(QStringLiteral("Таблица лидеров"));
+    setWindowTitle(QString::fromUtf8(texts::LeaderCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
@@ -50,7 +52,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     NameEd->setMaxLength(store::NameLength);
     NameEd->setFont(look::sansFont(11));
     NameEd->installEventFilter(this);
-    NameEd->setAccessibleName(QStringLiteral("Имя"));
+    NameEd->setAccessibleName(QString::fromUtf8(texts::spoken::NameBox));
 
     FormCreate();
 }
@@ -59,9 +61,7 @@ void TRecFrm::placeNameBox(int row)
 {
     NameEd->move(NameBoxLeft, RowPitch * row - 17);
     NameEd->setAccessibleDescription(
-        QStringLiteral("Новый рекорд: %1 место, %2. Введите имя и нажмите Enter")
-            .arg(row)
-            .arg(a11y::countOf(m_records[size_t(row - 1)].Points, "очко", "очка", "очков")));
+        QString::fromStdString(spoken::newRecordPrompt(row, m_records[size_t(row - 1)].Points)));
     NameEd->clear();
     NameEd->show();
 }
@@ -180,28 +180,39 @@ void TRecFrm::FormClick()
 
 bool TRecFrm::tableKeyDown(int key)
 {
+    flow::TableKey action = flow::TableKey::Other;
     switch (key) {
     case Qt::Key_Up:
-        moveToRow(std::max(1, m_row - 1));
-        return true;
+        action = flow::TableKey::Up;
+        break;
     case Qt::Key_Down:
-        moveToRow(std::min(store::RecordCount, m_row + 1));
-        return true;
+        action = flow::TableKey::Down;
+        break;
     case Qt::Key_Home:
+        action = flow::TableKey::Home;
+        break;
     case Qt::Key_PageUp:
-        moveToRow(1);
-        return true;
+        action = flow::TableKey::PageUp;
+        break;
     case Qt::Key_End:
+        action = flow::TableKey::End;
+        break;
     case Qt::Key_PageDown:
-        moveToRow(store::RecordCount);
-        return true;
+        action = flow::TableKey::PageDown;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        FormClick();
-        return true;
+        action = flow::TableKey::Enter;
+        break;
     default:
-        return false;
+        break;
     }
+    const flow::TableStep step = flow::leaderTableKey(m_row, action);
+    if (step.close)
+        FormClick();
+    else if (step.taken)
+        moveToRow(step.row);
+    return step.taken;
 }
 
 void TRecFrm::moveToRow(int row)

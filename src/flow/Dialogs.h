@@ -1,0 +1,71 @@
+// The small windows' models, which every front end draws: the colour dialog's working copy and its
+// keys, and the leader table's keyboard row.
+#pragma once
+
+#include "ColorScheme.h"
+#include "Records.h"
+
+#include <array>
+#include <optional>
+
+namespace flow {
+
+// The colour dialog's working copy of a scheme: the dialog shows and edits it, and only Ok (or the
+// defaults button) writes it back.
+class ColourCopy
+{
+public:
+    explicit ColourCopy(display::ColorScheme &scheme) : m_scheme(scheme) { }
+
+    std::array<display::Color, 6> colors{};
+    std::array<display::Color, 6> lights{}; // [1..5]; [0] unused
+
+    // The dialog opens: the copy takes the scheme's colours.
+    void open();
+    // The picker chose `chosen` for swatch `index` (0 the background, 1..5 the cubes).
+    void pick(int index, display::Color chosen);
+    // Ok: the copy goes into the scheme.
+    void accept();
+    // The defaults button: the scheme and the copy take the default colours, as Ok would close.
+    void defaults();
+
+private:
+    display::ColorScheme &m_scheme;
+};
+
+// The colour dialog's nine buttons as the keyboard goes through them: the six swatches top down,
+// then the defaults, Ok and cancel, as a player reads them.
+constexpr int ColourButtons = 9;
+constexpr int DefaultsButton = 6;
+constexpr int OkButton = 7;
+constexpr int CancelButton = 8;
+// The button of swatch `tag` (0 the background, 1..5 the cubes) in that order.
+constexpr int swatchButton(int tag) { return tag; }
+
+enum class DialogKey { Up, Down, Left, Right, Press, Other };
+
+struct DialogStep
+{
+    bool taken = false; // false: the key is left to the platform
+    int focus = 0;      // the button that has the keyboard afterwards
+    bool press = false; // the focused button is pressed
+};
+
+// What a key does in the colour dialog while button `focused` (0..8) has the keyboard: the arrows
+// go along the reading order and stop at either end, Return presses the button (not when the key
+// repeats). The first swatch has the keyboard when the dialog opens.
+DialogStep colourDialogKey(int focused, DialogKey key, bool autoRepeat);
+
+enum class TableKey { Up, Down, Home, End, PageUp, PageDown, Enter, Other };
+
+struct TableStep
+{
+    bool taken = false; // false: the key is left to the platform
+    int row = 1;        // the keyboard's row afterwards, 1..10
+    bool close = false; // the table closes
+};
+
+// What a key does in the leader table shown from the menu while the keyboard stands on `row`.
+TableStep leaderTableKey(int row, TableKey key);
+
+} // namespace flow
