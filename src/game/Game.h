@@ -36,6 +36,9 @@ using RandomSource = std::function<int(int bound)>;
 // Reads the board alone; the marks and the view are left as they are.
 int groupSizeAt(const Grid &board, int col, int row);
 
+// A number in [0, bound) drawn from `engine`, 0 < bound; the same on every platform.
+uint32_t drawBelow(std::mt19937 &engine, uint32_t bound);
+
 enum class StartedBy { Player, Window }; // the player's command presents, the first show does not
 enum class Hover { Unchanged, Cleared, Searched };
 
