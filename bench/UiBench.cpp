@@ -30,6 +30,8 @@ struct Window
     {
         w = std::make_unique<TMainFrm>(dir.path());
         w->setSoundCue(&cue);
+        // The work of a settling, not the display's pace: its frames are not waited out.
+        w->setFrameWait([] { });
         w->show();
         QApplication::processEvents();
     }
@@ -54,7 +56,8 @@ void BM_HoverLargeGroup(benchmark::State &state)
 }
 BENCHMARK(BM_HoverLargeGroup)->Unit(benchmark::kMicrosecond);
 
-// Removing a full first column beside 29 full ones: 580 cell moves, each presented.
+// Removing a full first column beside 29 full ones: 580 cell moves, drawn in order and presented
+// in the 20 frames of a settling paced to a 60 Hz display.
 void BM_AnimatedSettling(benchmark::State &state)
 {
     Window win;
@@ -75,10 +78,10 @@ void BM_AnimatedSettling(benchmark::State &state)
         state.ResumeTiming();
         w.FormMouseUp(Qt::LeftButton, at.x(), at.y());
     }
-    // Frames: one present per cell move plus the final one.
-    state.SetItemsProcessed(state.iterations() * 581);
-    state.counters["frames/s"]
-        = benchmark::Counter(double(state.iterations()) * 581, benchmark::Counter::kIsRate);
+    // Cell moves drawn.
+    state.SetItemsProcessed(state.iterations() * 580);
+    state.counters["moves/s"]
+        = benchmark::Counter(double(state.iterations()) * 580, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AnimatedSettling)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows game's start-up under Wine, as a player sees it, against a bare Win32 window: time
-# to the first painted client area and peak memory, on a Wine session of its own (private Xvfb,
-# prefix, wineserver), and the size of grimzy.exe.
+# to the first painted client area, peak resident memory and PSS then, a hover's repaint against
+# the bare window's, and the game's memory after its first click with the sound; on a Wine session
+# of its own (private Xvfb and PulseAudio, prefix, wineserver) whose desktop process is kept up
+# between the runs, and the size of grimzy.exe.
 # Usage: bench/wine-first-paint.sh [BUILD_WINDOWS_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,4 +16,4 @@ sed "s|^session=.*|session='$prefix.env'|; s|^export WINEPREFIX=.*|export WINEPR
     "$build/wine-run" >"$prefix.run"
 chmod +x "$prefix.run"
 "$build/tests/win/host/wine_first_paint" "$prefix.run" "$prefix.env" "$build/grimzy.exe" \
-    "$build/bench/win/bare_window.exe" "$runs"
+    "$build/bench/win/bare_window.exe" "$runs" "$root/assets/ClickSnd.wav"

@@ -3,9 +3,10 @@
 # debootstrap and kept outside the clone, this tree copied into it, and ./test run there as it
 # runs on a Debian 13 machine (it installs what it needs into the root, builds and tests).
 #   scripts/debian13.sh        make the root when it is missing, then run ./test inside it
-# GRIMZY_DEBIAN13_ROOT names the root (default /var/cache/grimzy/debian13). Kept between runs: a
-# second run downloads nothing and rebuilds only what changed. Needs root, as debootstrap and
-# chroot do. To start the root afresh, remove it with scripts/debian13.sh --remove.
+# GRIMZY_DEBIAN13_ROOT names the root (default /var/cache/grimzy/debian13). Kept between runs and
+# brought up to date at the start of each (apt-get upgrade inside it): a second run downloads only
+# Debian's updates and rebuilds only what changed. Needs root, as debootstrap and chroot do. To
+# start the root afresh, remove it with scripts/debian13.sh --remove.
 set -euo pipefail
 . "$(dirname "$0")/setup.sh"
 
@@ -126,6 +127,20 @@ attach /dev --bind /dev
 attach /dev/pts --bind /dev/pts
 attach /dev/shm -t tmpfs -o mode=1777 tmpfs
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+
+# Today's Debian 13, as a fresh machine and CI get it: the root's packages are brought up to date
+# at every run (a few seconds when nothing changed), from the mirror its sources took from this
+# machine's when it was made. An update that needs a new package brings it in (as a fresh
+# machine would have it); nothing is removed. Changed configuration files are kept as they are.
+echo "=== Debian 13: bringing the root's packages up to date"
+in_root() {
+    chroot "$root" /usr/bin/env -i \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+in_root apt-get update -qq
+in_root apt-get upgrade -y -qq --with-new-pkgs -o Dpkg::Use-Pty=0 \
+    -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold
 
 # The tree as it stands, uncommitted changes included; the root's own build folders stay.
 mkdir -p "$root$tree"

@@ -1,8 +1,15 @@
 // The least a Windows program does to show a 600 × 400 board-coloured window with a menu bar: the
-// yardstick the game's start-up is measured against under the same Wine.
+// yardstick the game's start-up is measured against under the same Wine. The first pointer move
+// over it repaints the whole client area in another cube colour, the yardstick of a hover.
+// With "--keep" it shows nothing and waits until it is ended: it keeps the Wine session's
+// desktop process up between the runs of a benchmark.
 #include <windows.h>
 
+#include <cwchar>
+
 namespace {
+
+COLORREF fill = RGB(0, 128, 0); // a cube's colour, as the probe looks for
 
 LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -10,12 +17,18 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        HBRUSH green = CreateSolidBrush(RGB(0, 128, 0)); // a cube's colour, as the probe looks for
-        FillRect(dc, &paint.rcPaint, green);
-        DeleteObject(green);
+        HBRUSH brush = CreateSolidBrush(fill);
+        FillRect(dc, &paint.rcPaint, brush);
+        DeleteObject(brush);
         EndPaint(hwnd, &paint);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (fill != RGB(128, 0, 128)) {
+            fill = RGB(128, 0, 128);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -25,8 +38,14 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand)
 {
+    if (commandLine && std::wcscmp(commandLine, L"--keep") == 0) {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0)
+            DispatchMessageW(&message);
+        return 0;
+    }
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;

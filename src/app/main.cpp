@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     app::ScreenOpening opening;
     QApplication app(argc, argv);
     opening.opened();
-    QApplication::setApplicationName(QString::fromUtf8(texts::AppTitle));
+    QApplication::setApplicationName(QString::fromUtf8(game::texts::AppTitle));
 
     // Everything the player reads is Russian, the toolkit's own buttons and dialogs included.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

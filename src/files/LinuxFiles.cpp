@@ -21,7 +21,7 @@ struct Held final : store::HeldLock
 
 } // namespace
 
-store::FileKind LinuxFiles::kind(const std::filesystem::path &path) const
+store::FileKind LinuxFiles::kind(const store::FilePath &path) const
 {
     const QFileInfo info(toQString(path));
     if (!info.exists()) // a link that leads nowhere too
@@ -29,7 +29,7 @@ store::FileKind LinuxFiles::kind(const std::filesystem::path &path) const
     return info.isFile() ? store::FileKind::File : store::FileKind::Other;
 }
 
-std::optional<std::string> LinuxFiles::read(const std::filesystem::path &path, size_t limit,
+std::optional<std::string> LinuxFiles::read(const store::FilePath &path, size_t limit,
                                             store::OpenFor open) const
 {
     QFile file(toQString(path));
@@ -45,7 +45,7 @@ std::optional<std::string> LinuxFiles::read(const std::filesystem::path &path, s
     return bytes.toStdString();
 }
 
-std::unique_ptr<store::HeldLock> LinuxFiles::lock(const std::filesystem::path &path)
+std::unique_ptr<store::HeldLock> LinuxFiles::lock(const store::FilePath &path)
 {
     auto held = std::make_unique<Held>(toQString(path));
     if (!held->lock.lock())
@@ -58,12 +58,12 @@ std::string LinuxFiles::lockedOutReason() const
     return FileLock::lockedOutReason().toStdString();
 }
 
-std::string LinuxFiles::shownPath(const std::filesystem::path &path) const
+std::string LinuxFiles::shownPath(const store::FilePath &path) const
 {
     return QDir::cleanPath(QFileInfo(toQString(path)).absoluteFilePath()).toStdString();
 }
 
-std::optional<std::string> LinuxFiles::replace(const std::filesystem::path &path, std::string_view bytes,
+std::optional<std::string> LinuxFiles::replace(const store::FilePath &path, std::string_view bytes,
                                                store::HeldLock &lock)
 {
     const QString reason = replaceFile(toQString(path), QByteArray(bytes.data(), qsizetype(bytes.size())),

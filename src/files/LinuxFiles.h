@@ -9,16 +9,16 @@ namespace files {
 class LinuxFiles final : public store::FilePlatform
 {
 public:
-    store::FileKind kind(const std::filesystem::path &path) const override;
-    std::optional<std::string> read(const std::filesystem::path &path, size_t limit,
+    store::FileKind kind(const store::FilePath &path) const override;
+    std::optional<std::string> read(const store::FilePath &path, size_t limit,
                                     store::OpenFor open) const override;
     // FileLock::lock() with its usual wait.
-    std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
+    std::unique_ptr<store::HeldLock> lock(const store::FilePath &path) override;
     std::string lockedOutReason() const override;
     // The absolute path, without "." or "..", as Qt shows it.
-    std::string shownPath(const std::filesystem::path &path) const override;
+    std::string shownPath(const store::FilePath &path) const override;
     // replaceFile() through the lock taken here.
-    std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
+    std::optional<std::string> replace(const store::FilePath &path, std::string_view bytes,
                                        store::HeldLock &lock) override;
 };
 

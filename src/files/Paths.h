@@ -1,20 +1,20 @@
-// Paths between Qt's strings and the store's std::filesystem::path, in the file system's own
+// Paths between Qt's strings and the store's FilePath, in the file system's own
 // encoding both ways.
 #pragma once
 
 #include <QFile>
 #include <QString>
 
-#include <filesystem>
+#include "FilePath.h"
 
 namespace files {
 
-inline std::filesystem::path toPath(const QString &path)
+inline store::FilePath toPath(const QString &path)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return store::FilePath(QFile::encodeName(path).toStdString());
 }
 
-inline QString toQString(const std::filesystem::path &path)
+inline QString toQString(const store::FilePath &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }

@@ -54,6 +54,12 @@ public:
     // The player asked to leave: the front end closes its window, which asks saveSettings().
     virtual void closeWindow() = 0;
 
+    // The settling paced to the display: how many frames it shows a second, and a wait that
+    // returns once what was presented last has been on the display for a whole frame. Player
+    // input waits meanwhile. Without a display, no waiting at all.
+    virtual int frameRate() const { return 60; }
+    virtual void waitForFrame() { }
+
     // For assistive technology, where the platform tells it; nothing by default.
     // Cubes changed on the board (a move, a new game, new colours).
     virtual void boardChanged() { }

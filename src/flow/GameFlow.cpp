@@ -4,6 +4,7 @@
 #include "CellPainter.h"
 #include "Texts.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -22,6 +23,17 @@ std::optional<uint32_t> seedFrom(const char *text)
             return std::nullopt;
     }
     return uint32_t(value);
+}
+
+int settleFrames(int frameRate)
+{
+    return std::max(1, frameRate / 3);
+}
+
+int movesPerFrame(int moves, int frameRate)
+{
+    const int frames = settleFrames(frameRate);
+    return std::max(1, (moves + frames - 1) / frames);
 }
 
 GameFlow::GameFlow(FrontEnd &front, store::FilePlatform &files, store::FilePlaces places)
@@ -95,8 +107,21 @@ void GameFlow::DrawCell(int col, int row, bool pressed)
 
 void GameFlow::present()
 {
-    // Each frame of the settling is on the screen before the next cell moves. Only what changed
-    // since the last present is copied; the rest of the window already shows it.
+    // A paced settling: the moves that share a frame are drawn, then shown together, and the
+    // next move waits until they have been on the display for a frame. The settling's own last
+    // present, after its last move, only shows what is left.
+    if (m_pacing.active && m_pacing.seen < m_pacing.moves) {
+        ++m_pacing.seen;
+        if (m_pacing.seen % m_pacing.perFrame != 0 && m_pacing.seen < m_pacing.moves)
+            return;
+        if (!m_dirty.empty()) {
+            m_front.present(std::exchange(m_dirty, {}));
+            m_front.waitForFrame();
+        }
+        return;
+    }
+    // Each present is on the screen before the next cell moves. Only what changed since the last
+    // present is copied; the rest of the window already shows it.
     if (m_dirty.empty())
         return;
     const std::vector<display::Rect> dirty = std::exchange(m_dirty, {});
@@ -193,7 +218,24 @@ void GameFlow::playMarkedGroup()
 {
     guarded([&] {
         cue();
-        const bool over = Game.PlayMove();
+        if (animates()) {
+            // The settling that follows, counted on the board as the removal leaves it.
+            game::Grid after = Game.Board;
+            for (int col = 1; col <= game::Cols; ++col)
+                for (int row = 1; row <= game::Rows; ++row)
+                    if (Game.Marks(col, row) == 1)
+                        after(col, row) = 0;
+            const int moves = game::settleMoveCount(after);
+            m_pacing = {true, moves, movesPerFrame(moves, m_front.frameRate()), 0};
+        }
+        const bool over = [&] {
+            const struct EndPacing
+            {
+                Pacing &pacing;
+                ~EndPacing() { pacing.active = false; }
+            } end{m_pacing};
+            return Game.PlayMove();
+        }();
         m_front.boardChanged();
         if (over)
             addRecord();
@@ -313,7 +355,7 @@ void GameFlow::addRecord()
     loadRecords();
     const int row = store::entryRow(Records, Game.Score);
     if (row == 0) {
-        m_front.showMessage(texts::GameOver);
+        m_front.showMessage(game::texts::GameOver);
         return;
     }
     store::insertScore(Records, row, Game.Score);

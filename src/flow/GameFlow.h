@@ -31,6 +31,14 @@ enum class Command { NewGame, Records, Exit, Colours, About };
 // anything else is no seed, and the clock seeds.
 std::optional<uint32_t> seedFrom(const char *text);
 
+// The settling seen: a settling of `moves` single cell moves, shown with smooth animation on a
+// display of `frameRate` frames a second, shows this many moves in each frame (the last frame
+// may show fewer): one a frame while the settling fits in about a third of a second, more when
+// it would take longer. Every move is drawn, in order; each frame stays at least one frame.
+int movesPerFrame(int moves, int frameRate);
+// The most frames a settling shows on a display of `frameRate` frames a second.
+int settleFrames(int frameRate);
+
 class GameFlow final : private BoardView
 {
 public:
@@ -103,6 +111,16 @@ private:
     std::vector<display::Rect> m_dirty; // drawn, or the keyboard's mark moved, since the last present
     game::KeyboardCell m_keys;
     std::string m_hint;
+
+    // The settling under way with smooth animation, paced to the display.
+    struct Pacing
+    {
+        bool active = false;
+        int moves = 0;    // the cell moves of this settling
+        int perFrame = 1; // moves shown together in one frame
+        int seen = 0;     // moves drawn so far
+    };
+    Pacing m_pacing;
 };
 
 } // namespace flow

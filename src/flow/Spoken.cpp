@@ -114,22 +114,22 @@ std::string cellName(const game::Grid &board, const display::ColorScheme &scheme
 {
     const uint8_t value = board(col, row);
     if (value == 0)
-        return texts::spoken::Empty;
+        return game::texts::spoken::Empty;
     const std::string colour = cubeColorName(scheme, value);
     const int size = game::groupSizeAt(board, col, row);
     if (size < 2)
-        return colour + texts::spoken::Lone;
+        return colour + game::texts::spoken::Lone;
     return colour + ", " + cubes(size) + ", " + points(size * size);
 }
 
 std::string columnName(int col)
 {
-    return texts::spoken::Column + std::to_string(col);
+    return game::texts::spoken::Column + std::to_string(col);
 }
 
 std::string rowName(int row)
 {
-    return texts::spoken::Row + std::to_string(row);
+    return game::texts::spoken::Row + std::to_string(row);
 }
 
 std::string cellPlace(int col, int row)
@@ -152,7 +152,7 @@ std::string moveNews(int earned, int score, const std::string &underFrame)
 std::string leaderRow(int row, const store::TRecord &record)
 {
     const std::string stored = record.name();
-    const std::string name = stored.empty() ? std::string(texts::spoken::NoName) : stored;
+    const std::string name = stored.empty() ? std::string(game::texts::spoken::NoName) : stored;
     return std::to_string(row) + " место: " + name + ", " + points(record.Points);
 }
 
@@ -164,7 +164,7 @@ std::string newRecordPrompt(int row, int score)
 
 std::string swatchLabel(int tag)
 {
-    return tag == 0 ? std::string(texts::BackgroundSwatch) : texts::CubeSwatch + std::to_string(tag);
+    return tag == 0 ? std::string(game::texts::BackgroundSwatch) : game::texts::CubeSwatch + std::to_string(tag);
 }
 
 std::string swatchName(int tag, display::Color colour)

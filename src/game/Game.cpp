@@ -58,6 +58,25 @@ int groupSizeAt(const Grid &board, int col, int row)
     return size;
 }
 
+int settleMoveCount(const Grid &board)
+{
+    // The settling itself, played on a copy that only counts what it would show.
+    class Counter final : public BoardView
+    {
+    public:
+        void DrawCell(int, int, bool) override { }
+        void present() override { ++presents; }
+        void setCaption(const std::string &) override { }
+        bool animates() const override { return true; }
+        int presents = 0;
+    };
+    Counter counter;
+    Game copy(counter, [](int) { return 0; });
+    copy.Board = board;
+    copy.SettleBoard();
+    return counter.presents - 1; // the last present ends the settling and moves nothing
+}
+
 Game::Game(BoardView &view, RandomSource random) : m_view(view), m_random(std::move(random))
 {
     // The window seeds again just before its first game; seeding here keeps a game that
@@ -110,7 +129,7 @@ uint32_t drawBelow(std::mt19937 &engine, uint32_t bound)
 void Game::NewGameClick(StartedBy origin)
 {
     GameOver = false;
-    m_view.setCaption(std::string(texts::CaptionStart) + "0" + texts::CaptionEnd);
+    m_view.setCaption(std::string(game::texts::CaptionStart) + "0" + game::texts::CaptionEnd);
     Score = 0;
     GroupSize = 0;
     for (int c = 1; c <= Cols; ++c) {
@@ -295,7 +314,7 @@ void Game::moveCell(int fromCol, int fromRow, int toCol, int toRow)
 
 void Game::showScore()
 {
-    m_view.setCaption(texts::CaptionStart + std::to_string(Score) + texts::CaptionEnd);
+    m_view.setCaption(game::texts::CaptionStart + std::to_string(Score) + game::texts::CaptionEnd);
 }
 
 } // namespace game

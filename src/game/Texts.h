@@ -2,7 +2,7 @@
 // its platform's strings. The spoken phrases built from parts are in Spoken.h.
 #pragma once
 
-namespace texts {
+namespace game::texts {
 
 inline constexpr char AppTitle[] = "Гримзы";
 // The caption, followed by the score and CaptionEnd; a Latin x in 30x20.
@@ -57,4 +57,4 @@ inline constexpr char NoName[] = "без имени";
 inline constexpr char NameBox[] = "Имя";
 } // namespace spoken
 
-} // namespace texts
+} // namespace game::texts

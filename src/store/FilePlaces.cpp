@@ -10,7 +10,7 @@ constexpr const char *RecordsName = "Record.dat";
 
 } // namespace
 
-std::filesystem::path FilePlace::readPath(const FilePlatform &files) const
+FilePath FilePlace::readPath(const FilePlatform &files) const
 {
     // A link that leads nowhere is missing: a broken link of the player's reads the fallback.
     if (fallback.empty() || files.kind(path) != FileKind::Missing
@@ -19,7 +19,7 @@ std::filesystem::path FilePlace::readPath(const FilePlatform &files) const
     return fallback;
 }
 
-FilePlaces FilePlaces::beside(const std::filesystem::path &folder)
+FilePlaces FilePlaces::beside(const FilePath &folder)
 {
     return {{folder / SettingsName, {}}, {folder / RecordsName, {}}};
 }

@@ -4,7 +4,7 @@
 
 #include "FilePlatform.h"
 
-#include <filesystem>
+#include "FilePath.h"
 
 namespace store {
 
@@ -16,12 +16,12 @@ enum class Layout {
 // One of the two files.
 struct FilePlace
 {
-    std::filesystem::path path; // the file the game writes, and reads once it exists
-    std::filesystem::path fallback; // read while `path` does not exist yet; empty when there is none
+    FilePath path; // the file the game writes, and reads once it exists
+    FilePath fallback; // read while `path` does not exist yet; empty when there is none
 
     // `path` when anything stands there (a folder of that name is then no file: the defaults),
     // else the fallback when it exists, else `path`.
-    std::filesystem::path readPath(const FilePlatform &files) const;
+    FilePath readPath(const FilePlatform &files) const;
     bool operator==(const FilePlace &) const = default;
 };
 
@@ -31,18 +31,18 @@ struct FilePlaces
     FilePlace records; // "Record.dat"
 
     // Both files in `folder`, read and written there.
-    static FilePlaces beside(const std::filesystem::path &folder);
+    static FilePlaces beside(const FilePath &folder);
     bool operator==(const FilePlaces &) const = default;
 };
 
 // What the choice depends on, so that it can be made, and tested, without the file system.
 struct PlaceFacts
 {
-    std::filesystem::path exeDir; // absolute
+    FilePath exeDir; // absolute
     Layout layout = Layout::Portable;
     bool exeDirWritable = false;
-    std::filesystem::path configDir; // the player's folder for the settings
-    std::filesystem::path dataDir; // the player's folder for the table
+    FilePath configDir; // the player's folder for the settings
+    FilePath dataDir; // the player's folder for the table
 };
 
 // Beside the executable when the game is portable and its folder writable; otherwise the player's

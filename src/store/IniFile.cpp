@@ -289,7 +289,7 @@ void IniDocument::writeBool(std::string_view section, std::string_view key, bool
     setValue(section, key, value ? "1" : "0");
 }
 
-IniDocument loadIniDocument(const FilePlatform &files, const std::filesystem::path &path)
+IniDocument loadIniDocument(const FilePlatform &files, const FilePath &path)
 {
     // Folders and pipes are no settings file: a read would fail or block.
     if (files.kind(path) != FileKind::File)
@@ -316,13 +316,13 @@ void IniFile::save(const IniDocument &document) const
 }
 
 void IniFile::update(const std::function<void(IniDocument &)> &change,
-                     const std::filesystem::path &fallback) const
+                     const FilePath &fallback) const
 {
     const std::unique_ptr<HeldLock> lock = m_files.lock(m_path);
     if (!lock)
         throwUnableToWrite(m_files, m_path);
     // Under the lock: another copy may just have made the player's own file.
-    const std::filesystem::path readFrom = FilePlace{m_path, fallback}.readPath(m_files);
+    const FilePath readFrom = FilePlace{m_path, fallback}.readPath(m_files);
     IniDocument document = loadIniDocument(m_files, readFrom);
     if (document.isFromUnreadableFile() && readFrom != m_path)
         document = IniDocument();

@@ -8,7 +8,7 @@
 #include "StoreError.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "FilePath.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,7 +58,7 @@ private:
 
     std::vector<std::string> m_lines; // windows-1251, without line ends
     bool m_fromUnreadableFile = false;
-    friend IniDocument loadIniDocument(const FilePlatform &, const std::filesystem::path &);
+    friend IniDocument loadIniDocument(const FilePlatform &, const FilePath &);
 };
 
 // A settings file is a few hundred bytes; reading stops here so that a huge file at the settings
@@ -67,14 +67,14 @@ constexpr size_t MaxIniBytes = 1024 * 1024;
 
 // The document the file at `path` holds now; empty when there is no plain file there, marked
 // unreadable when one cannot be read. Only the whole lines of the first MiB are read.
-IniDocument loadIniDocument(const FilePlatform &files, const std::filesystem::path &path);
+IniDocument loadIniDocument(const FilePlatform &files, const FilePath &path);
 
 // The settings file, through the platform's files.
 class IniFile
 {
 public:
-    IniFile(FilePlatform &files, std::filesystem::path path) : m_files(files), m_path(std::move(path)) { }
-    const std::filesystem::path &path() const { return m_path; }
+    IniFile(FilePlatform &files, FilePath path) : m_files(files), m_path(std::move(path)) { }
+    const FilePath &path() const { return m_path; }
 
     IniDocument load() const { return loadIniDocument(m_files, m_path); }
     // Replaces the file as a whole under the lock between copies (FilePlatform::replace), so a
@@ -87,11 +87,11 @@ public:
     // file does not exist the document is read from `fallback` (FilePlace::readPath); a fallback
     // that cannot be read gives an empty document, since the file it would replace has no lines.
     void update(const std::function<void(IniDocument &)> &change,
-                const std::filesystem::path &fallback = {}) const;
+                const FilePath &fallback = {}) const;
 
 private:
     FilePlatform &m_files;
-    std::filesystem::path m_path;
+    FilePath m_path;
 };
 
 } // namespace store

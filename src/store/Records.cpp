@@ -85,7 +85,7 @@ std::string serializeRecords(const RecordTable &table)
     return bytes;
 }
 
-void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table)
+void loadRecordsFile(const FilePlatform &files, const FilePath &path, RecordTable &table)
 {
     // From zero bytes, as at start: a default entry must not keep the filler and name tail of
     // whatever stood in its place before the table was read again.
@@ -100,7 +100,7 @@ void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &pat
         parseRecords(*bytes, table);
 }
 
-void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table)
+void saveRecordsFile(FilePlatform &files, const FilePath &path, const RecordTable &table)
 {
     const std::unique_ptr<HeldLock> lock = files.lock(path);
     const std::optional<std::string> failure

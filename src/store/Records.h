@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include "FilePath.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +46,10 @@ std::string serializeRecords(const RecordTable &table);
 // Defaults on zero bytes, then the whole records of the file at `path`, at most ten: the same
 // table whatever `table` held. A file that is missing, not a plain file, or cannot be opened for
 // reading and writing leaves the defaults.
-void loadRecordsFile(const FilePlatform &files, const std::filesystem::path &path, RecordTable &table);
+void loadRecordsFile(const FilePlatform &files, const FilePath &path, RecordTable &table);
 // Writes all ten records under the lock between copies (FilePlatform::replace). Throws StoreError
 // "Unable to write to <path>: <reason>", also when another copy of the game keeps the lock.
-void saveRecordsFile(FilePlatform &files, const std::filesystem::path &path, const RecordTable &table);
+void saveRecordsFile(FilePlatform &files, const FilePath &path, const RecordTable &table);
 
 // An entry this copy of the game put in its table whose write failed, and how many entries equal
 // to it byte for byte the file held when that write was made: a failed write may still have

@@ -50,7 +50,7 @@ std::optional<Settings> loadSettings(const FilePlatform &files, const FilePlace 
                                      const std::array<uint32_t, 6> &colors)
 {
     // A folder or a pipe of that name is no settings file: the defaults stand, as with none.
-    const std::filesystem::path readFrom = place.readPath(files);
+    const FilePath readFrom = place.readPath(files);
     if (files.kind(readFrom) != FileKind::File)
         return std::nullopt;
     return readSettings(loadIniDocument(files, readFrom), colors);

@@ -5,7 +5,7 @@
 
 namespace store {
 
-void throwUnableToWrite(const FilePlatform &files, const std::filesystem::path &path, std::string_view reason)
+void throwUnableToWrite(const FilePlatform &files, const FilePath &path, std::string_view reason)
 {
     std::string message = "Unable to write to " + files.shownPath(path);
     if (!reason.empty()) {

@@ -1,7 +1,7 @@
 // A write of one of the game's files that did not reach the disk.
 #pragma once
 
-#include <filesystem>
+#include "FilePath.h"
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ public:
 class FilePlatform;
 
 // "Unable to write to <path>", the path as `files` shows it, with ": <reason>" when a reason is given.
-[[noreturn]] void throwUnableToWrite(const FilePlatform &files, const std::filesystem::path &path,
+[[noreturn]] void throwUnableToWrite(const FilePlatform &files, const FilePath &path,
                                      std::string_view reason = {});
 
 } // namespace store

@@ -127,7 +127,7 @@ public:
     {
         switch (t) {
         case QAccessible::Name:
-            return QString::fromUtf8(texts::spoken::Board);
+            return QString::fromUtf8(game::texts::spoken::Board);
         case QAccessible::Description:
             return QString::fromStdString(spoken::boardDescription());
         default:

@@ -164,9 +164,9 @@ struct CaptionButton
     int pixelSize;
 };
 
-constexpr CaptionButton OkLayout{10, 236, 90, 25, texts::ColorOk, 11};
-constexpr CaptionButton CancelLayout{106, 236, 90, 25, texts::ColorCancel, 11};
-constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, texts::ColorDefaults, 16};
+constexpr CaptionButton OkLayout{10, 236, 90, 25, game::texts::ColorOk, 11};
+constexpr CaptionButton CancelLayout{106, 236, 90, 25, game::texts::ColorCancel, 11};
+constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, game::texts::ColorDefaults, 16};
 
 // The swatch buttons are made for the cube rows first and for the background row last.
 constexpr std::array<int, 6> SwatchButtonTags{1, 2, 3, 4, 5, 0};
@@ -225,7 +225,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setWindowTitle(QString::fromUtf8(texts::ColorCaption));
+    setWindowTitle(QString::fromUtf8(game::texts::ColorCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));

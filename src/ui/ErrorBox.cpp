@@ -29,7 +29,7 @@ protected:
 
 void showBox(QMessageBox::Icon icon, QWidget *owner, const QString &text)
 {
-    ScreenCentredBox box(icon, QString::fromUtf8(texts::AppTitle), text, QMessageBox::Ok, owner);
+    ScreenCentredBox box(icon, QString::fromUtf8(game::texts::AppTitle), text, QMessageBox::Ok, owner);
     box.setWindowIcon(appIcon());
     execModal(box, owner);
 }

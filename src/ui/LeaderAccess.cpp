@@ -122,7 +122,7 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? QString::fromUtf8(texts::spoken::Leaders) : QString();
+        return t == QAccessible::Name ? QString::fromUtf8(game::texts::spoken::Leaders) : QString();
     }
     QRect rect() const override
     {

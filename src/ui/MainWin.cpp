@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
@@ -25,6 +26,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -176,23 +179,49 @@ void TMainFrm::setSoundCue(SoundCue *cue)
     m_sound = cue;
 }
 
+void TMainFrm::setFrameWait(std::function<void()> wait)
+{
+    m_frameWait = std::move(wait);
+}
+
+int TMainFrm::frameRate() const
+{
+    const QScreen *shownOn = screen();
+    const qreal rate = shownOn ? shownOn->refreshRate() : 0;
+    return rate >= 1 ? qRound(rate) : 60;
+}
+
+void TMainFrm::waitForFrame()
+{
+    if (m_frameWait) {
+        m_frameWait();
+        return;
+    }
+    // The frame just presented stays a whole display frame; what the window system sends
+    // meanwhile is handled, the player's input only once the settling has ended.
+    const int rate = frameRate();
+    QEventLoop frame;
+    QTimer::singleShot((1000 + rate - 1) / rate, Qt::PreciseTimer, &frame, &QEventLoop::quit);
+    frame.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TMainFrm::buildMenu()
 {
-    GameMenu = menuBar()->addMenu(QString::fromUtf8(texts::GameMenu));
-    NewGame = addItem(GameMenu, QString::fromUtf8(texts::NewGame), QKeySequence(Qt::Key_F5));
-    RecordsMI = addItem(GameMenu, QString::fromUtf8(texts::RecordsMI));
+    GameMenu = menuBar()->addMenu(QString::fromUtf8(game::texts::GameMenu));
+    NewGame = addItem(GameMenu, QString::fromUtf8(game::texts::NewGame), QKeySequence(Qt::Key_F5));
+    RecordsMI = addItem(GameMenu, QString::fromUtf8(game::texts::RecordsMI));
     N1 = GameMenu->addSeparator();
-    ExitMI = addItem(GameMenu, QString::fromUtf8(texts::ExitMI), QKeySequence(Qt::Key_Escape));
+    ExitMI = addItem(GameMenu, QString::fromUtf8(game::texts::ExitMI), QKeySequence(Qt::Key_Escape));
 
-    N3 = menuBar()->addMenu(QString::fromUtf8(texts::SettingsMenu));
-    AnimMI = addOption(N3, QString::fromUtf8(texts::AnimMI), true);
-    KonturMI = addOption(N3, QString::fromUtf8(texts::KonturMI), false);
-    SoundMI = addOption(N3, QString::fromUtf8(texts::SoundMI), true);
+    N3 = menuBar()->addMenu(QString::fromUtf8(game::texts::SettingsMenu));
+    AnimMI = addOption(N3, QString::fromUtf8(game::texts::AnimMI), true);
+    KonturMI = addOption(N3, QString::fromUtf8(game::texts::KonturMI), false);
+    SoundMI = addOption(N3, QString::fromUtf8(game::texts::SoundMI), true);
     N5 = N3->addSeparator();
-    ColoMI = addItem(N3, QString::fromUtf8(texts::ColoMI));
+    ColoMI = addItem(N3, QString::fromUtf8(game::texts::ColoMI));
 
-    N2 = menuBar()->addMenu(QString::fromUtf8(texts::HelpMenu));
-    AboutMI = addItem(N2, QString::fromUtf8(texts::AboutMI));
+    N2 = menuBar()->addMenu(QString::fromUtf8(game::texts::HelpMenu));
+    AboutMI = addItem(N2, QString::fromUtf8(game::texts::AboutMI));
 
     connect(NewGame, &QAction::triggered, this, &TMainFrm::NewGameClick);
     connect(RecordsMI, &QAction::triggered, this, &TMainFrm::RecordsMIClick);

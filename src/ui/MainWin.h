@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ public:
 
     // The cue player; the window keeps using `cue` until it is replaced again. Not owned.
     void setSoundCue(SoundCue *cue);
+    // What waits out a frame of the settling in place of the display's own pace (for tests that
+    // play many games, and count the frames); none: the display's.
+    void setFrameWait(std::function<void()> wait);
 
     QMenu *GameMenu;
     QAction *NewGame;
@@ -119,6 +123,8 @@ private:
     void boardChanged() override;
     void keyboardFocusChanged() override;
     void keyboardMovePlayed(int points) override;
+    int frameRate() const override;
+    void waitForFrame() override;
 
     void buildMenu();
     QAction *optionItem(flow::Option option) const;
@@ -128,6 +134,7 @@ private:
     QWidget *m_board;
     HintLabel *m_hintLabel;
     QPoint m_screenSkew; // device pixels; see frame::screenSkew
+    std::function<void()> m_frameWait;
     std::unique_ptr<SoundCue> m_clickSound;
     SoundCue *m_sound;
     bool m_shown = false;

@@ -40,7 +40,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
 {
     a11y::installLeaders(this, {&m_records, [this](int row) { return rowRect(row); },
                                 [this] { return keyboardRow(); }});
-    setWindowTitle(QString::fromUtf8(texts::LeaderCaption));
+    setWindowTitle(QString::fromUtf8(game::texts::LeaderCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
@@ -52,7 +52,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     NameEd->setMaxLength(store::NameLength);
     NameEd->setFont(look::sansFont(11));
     NameEd->installEventFilter(this);
-    NameEd->setAccessibleName(QString::fromUtf8(texts::spoken::NameBox));
+    NameEd->setAccessibleName(QString::fromUtf8(game::texts::spoken::NameBox));
 
     FormCreate();
 }

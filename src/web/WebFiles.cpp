@@ -11,6 +11,13 @@ namespace {
 
 web::WebFiles *current = nullptr;
 
+// The store's files are "/Grimzy.ini" and "/Record.dat": the page keeps them by their names.
+std::string fileName(const store::FilePath &path)
+{
+    const std::string &full = path.native();
+    return full.substr(full.rfind('/') + 1);
+}
+
 // Takes the page's lock on the files, reads them again under it (another tab may have written
 // them) and hands them over through grimzy_file(); 0 when the lock could not be had.
 EM_ASYNC_JS(int, jsLockFiles, (), { return await Module.grimzyFiles.lock(); });
@@ -47,20 +54,20 @@ void WebFiles::setFile(const std::string &name, const char *bytes, size_t size, 
         m_files.erase(name);
 }
 
-store::FileKind WebFiles::kind(const std::filesystem::path &path) const
+store::FileKind WebFiles::kind(const store::FilePath &path) const
 {
-    return m_files.count(path.filename().string()) ? store::FileKind::File : store::FileKind::Missing;
+    return m_files.count(fileName(path)) ? store::FileKind::File : store::FileKind::Missing;
 }
 
-std::optional<std::string> WebFiles::read(const std::filesystem::path &path, size_t limit, store::OpenFor) const
+std::optional<std::string> WebFiles::read(const store::FilePath &path, size_t limit, store::OpenFor) const
 {
-    const auto found = m_files.find(path.filename().string());
+    const auto found = m_files.find(fileName(path));
     if (found == m_files.end())
         return std::nullopt;
     return found->second.substr(0, limit);
 }
 
-std::unique_ptr<store::HeldLock> WebFiles::lock(const std::filesystem::path &)
+std::unique_ptr<store::HeldLock> WebFiles::lock(const store::FilePath &)
 {
     if (!jsLockFiles())
         return nullptr;
@@ -72,15 +79,15 @@ std::string WebFiles::lockedOutReason() const
     return "файлы заняты другой вкладкой";
 }
 
-std::string WebFiles::shownPath(const std::filesystem::path &path) const
+std::string WebFiles::shownPath(const store::FilePath &path) const
 {
-    return path.filename().string();
+    return fileName(path);
 }
 
-std::optional<std::string> WebFiles::replace(const std::filesystem::path &path, std::string_view bytes,
+std::optional<std::string> WebFiles::replace(const store::FilePath &path, std::string_view bytes,
                                              store::HeldLock &)
 {
-    const std::string name = path.filename().string();
+    const std::string name = fileName(path);
     const std::string copy(bytes);
     char *reason = jsStoreFile(name.c_str(), copy.data(), copy.size());
     if (reason) {

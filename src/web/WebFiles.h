@@ -18,13 +18,13 @@ public:
     void makeCurrent();
     void setFile(const std::string &name, const char *bytes, size_t size, bool present);
 
-    store::FileKind kind(const std::filesystem::path &path) const override;
-    std::optional<std::string> read(const std::filesystem::path &path, size_t limit,
+    store::FileKind kind(const store::FilePath &path) const override;
+    std::optional<std::string> read(const store::FilePath &path, size_t limit,
                                     store::OpenFor open) const override;
-    std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
+    std::unique_ptr<store::HeldLock> lock(const store::FilePath &path) override;
     std::string lockedOutReason() const override;
-    std::string shownPath(const std::filesystem::path &path) const override;
-    std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
+    std::string shownPath(const store::FilePath &path) const override;
+    std::optional<std::string> replace(const store::FilePath &path, std::string_view bytes,
                                        store::HeldLock &lock) override;
 
 private:

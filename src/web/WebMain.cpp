@@ -293,14 +293,14 @@ EMSCRIPTEN_KEEPALIVE int grimzy_score()
 EMSCRIPTEN_KEEPALIVE const char *grimzy_texts()
 {
     static std::string all;
-    const char *list[] = {texts::AppTitle, texts::GameMenu, texts::NewGame, texts::RecordsMI,
-                          texts::ExitMI, texts::SettingsMenu, texts::AnimMI, texts::KonturMI,
-                          texts::SoundMI, texts::ColoMI, texts::HelpMenu, texts::AboutMI,
-                          texts::LeaderCaption, texts::ColorCaption, texts::ColorOk,
-                          texts::ColorCancel, texts::ColorDefaults, texts::AboutCaption,
-                          texts::AboutTitle, texts::AboutCredit1, texts::AboutCredit2,
-                          texts::spoken::Board, texts::spoken::Leaders, texts::spoken::NameBox,
-                          texts::spoken::AboutIcon, texts::GameOver};
+    const char *list[] = {game::texts::AppTitle, game::texts::GameMenu, game::texts::NewGame, game::texts::RecordsMI,
+                          game::texts::ExitMI, game::texts::SettingsMenu, game::texts::AnimMI, game::texts::KonturMI,
+                          game::texts::SoundMI, game::texts::ColoMI, game::texts::HelpMenu, game::texts::AboutMI,
+                          game::texts::LeaderCaption, game::texts::ColorCaption, game::texts::ColorOk,
+                          game::texts::ColorCancel, game::texts::ColorDefaults, game::texts::AboutCaption,
+                          game::texts::AboutTitle, game::texts::AboutCredit1, game::texts::AboutCredit2,
+                          game::texts::spoken::Board, game::texts::spoken::Leaders, game::texts::spoken::NameBox,
+                          game::texts::spoken::AboutIcon, game::texts::GameOver};
     all.clear();
     for (const char *text : list)
         all += std::string(text) + '\n';

@@ -540,13 +540,18 @@ bool VirtualScreen::startWindowManager(QString *why)
 
 bool VirtualScreen::waitForFramedWindow(const QProcessEnvironment &env, Duration deadline, QString *why)
 {
-    // A window of a program that is no part of the game, named so that no other window can be
-    // taken for it; framed once the manager has set its frame's size on it.
-    const QString title = QStringLiteral("grimzy-test-probe-%1").arg(QCoreApplication::applicationPid());
+    // A window of a program that is no part of the game, framed once the manager has set its
+    // frame's size on it. Found by its class's instance name, ours alone (xmessage sets no
+    // _NET_WM_PID), and not by its title: mutter from 44 on (Debian 13's 48, not Debian 12's 43)
+    // has its frames drawn by a client of its own, mutter-x11-frames, in windows that carry the
+    // title of the window they frame, and a search by name lists such a frame, a child of the
+    // root window, before the window inside it. A first search that came after the frame was
+    // named, a few ms after the probe's window, took the frame for the probe and waited in vain.
+    const QString name = QStringLiteral("grimzy-test-probe-%1").arg(QCoreApplication::applicationPid());
     Child probe;
     if (!probe.start(QStringLiteral("xmessage"),
-                     {QStringLiteral("-title"), title, QStringLiteral("-geometry"), QStringLiteral("+0+0"),
-                      QStringLiteral("probe")},
+                     {QStringLiteral("-name"), name, QStringLiteral("-title"), name,
+                      QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("probe")},
                      env, {}, m_folder.filePath(QStringLiteral("probe.log")))) {
         *why = QStringLiteral(", and no probe window: xmessage (x11-utils) cannot be started");
         return false;
@@ -559,8 +564,8 @@ bool VirtualScreen::waitForFramedWindow(const QProcessEnvironment &env, Duration
                 return true;
             if (window == 0) {
                 const Outcome found = runTool(QStringLiteral("xdotool"),
-                                              {QStringLiteral("search"), QStringLiteral("--name"),
-                                               QLatin1Char('^') + title + QLatin1Char('$')},
+                                              {QStringLiteral("search"), QStringLiteral("--classname"),
+                                               QLatin1Char('^') + name + QLatin1Char('$')},
                                               env, 5s);
                 window = found.out.split('\n').value(0).trimmed().toULongLong();
             }

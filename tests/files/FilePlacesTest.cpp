@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 
@@ -164,11 +165,11 @@ TEST(FilePlacesTest, AFolderThatCannotBeMadeIsTheSavesError)
 TEST(FilePlacesTest, AMessageNamesTheFileByItsAbsolutePath)
 {
     const files::LinuxFiles files;
-    const std::filesystem::path relative = "game/../game/Grimzy.ini";
+    const std::string relative = "game/../game/Grimzy.ini";
     const std::filesystem::path shown = files.shownPath(relative);
     EXPECT_TRUE(shown.is_absolute());
     EXPECT_EQ(shown, std::filesystem::absolute("game/Grimzy.ini"));
-    EXPECT_EQ(files.shownPath(std::filesystem::absolute(relative)), shown.string());
+    EXPECT_EQ(files.shownPath(std::filesystem::absolute(relative).string()), shown.string());
 }
 
 } // namespace

@@ -76,7 +76,7 @@ public:
     void save(const store::IniDocument &document) const { file().save(document); }
     void update(const std::function<void(store::IniDocument &)> &change, const QString &fallback = {}) const
     {
-        file().update(change, fallback.isEmpty() ? std::filesystem::path() : files::toPath(fallback));
+        file().update(change, fallback.isEmpty() ? store::FilePath() : files::toPath(fallback));
     }
 
 private:
@@ -96,7 +96,7 @@ inline void saveRecordsFile(const QString &path, const store::RecordTable &table
 
 inline store::FilePlace placeOf(const QString &path, const QString &fallback = {})
 {
-    return {files::toPath(path), fallback.isEmpty() ? std::filesystem::path() : files::toPath(fallback)};
+    return {files::toPath(path), fallback.isEmpty() ? store::FilePath() : files::toPath(fallback)};
 }
 
 inline void readRecords(const store::FilePlace &place, const store::UnsavedRecords &unsaved,

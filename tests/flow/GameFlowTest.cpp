@@ -56,6 +56,14 @@ public:
     void showError(const std::string &text) override { calls.push_back("error " + text); }
     void closeWindow() override { calls.push_back("close"); }
     void keyboardMovePlayed(int points) override { calls.push_back("played " + std::to_string(points)); }
+    int frameRate() const override { return rate; }
+    void waitForFrame() override
+    {
+        calls.push_back("frame");
+        frameRects.push_back(presentedRects);
+    }
+    int rate = 60;
+    std::vector<int> frameRects; // the rects presented so far, at each frame's end
 
     // The calls without the presents, which the settling makes by the hundred.
     std::vector<std::string> said() const
@@ -170,6 +178,109 @@ TEST_F(GameFlowTest, AnimationOptionDecidesThePresents)
         const auto presents = std::count(front.calls.begin(), front.calls.end(), "present");
         EXPECT_EQ(presents, animated ? 2 : 1) << animated;
     }
+}
+
+// The settling paced to the display: the moves share frames so that a settling shows at most a
+// third of a second of frames, each present waits out its frame, and every cell drawn is presented.
+TEST_F(GameFlowTest, SettlingIsPacedToTheDisplay)
+{
+    struct Case
+    {
+        const char *label;
+        int rate;
+        bool full; // a whole board of stripes with a pair of 1s at the bottom left, else a column of four
+        int above; // on a whole board: the striped cubes above the pair in column 1
+        int moves; // the settling's single cell moves
+    };
+    // 17 cubes above the pair fall two rows each; with none above, column 1 empties and the 29
+    // full columns close up one place, 20 cubes each.
+    const Case cases[] = {{"two moves", 60, false, 0, 2},
+                          {"a fall at 60 Hz", 60, true, 17, 34},
+                          {"a fall at 144 Hz", 144, true, 17, 34},
+                          {"a fall at 30 Hz", 30, true, 17, 34},
+                          {"columns closing at 60 Hz", 60, true, 0, 29 * 20},
+                          {"columns closing at 144 Hz", 144, true, 0, 29 * 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        front.rate = c.rate;
+        if (c.full) {
+            std::vector<std::string> rows(game::Rows, std::string(game::Cols, '.'));
+            for (int r = 0; r < game::Rows; ++r)
+                for (int col = 2; col <= game::Cols; ++col)
+                    rows[size_t(r)][size_t(col - 1)] = char('2' + (col + r) % 2);
+            for (int r = game::Rows - 2 - c.above; r < game::Rows - 2; ++r)
+                rows[size_t(r)][0] = char('4' + r % 2);
+            rows[game::Rows - 2][0] = '1';
+            rows[game::Rows - 1][0] = '1';
+            std::vector<const char *> literal;
+            for (const std::string &row : rows)
+                literal.push_back(row.c_str());
+            setBoard(literal);
+        } else {
+            setBoard({"1", "2", "2", "3"});
+        }
+        game::Grid after = flow.Game.Board;
+        const game::Cell pair = c.full ? game::Cell{1, 20} : game::Cell{1, 18};
+        flow.pointerMove(cx(pair.col), cy(pair.row));
+        for (int col = 1; col <= game::Cols; ++col)
+            for (int row = 1; row <= game::Rows; ++row)
+                if (flow.Game.Marks(col, row) == 1)
+                    after(col, row) = 0;
+        const int moves = game::settleMoveCount(after);
+        ASSERT_EQ(moves, c.moves);
+        const int removed = flow.Game.GroupSize;
+        front.calls.clear();
+        front.frameRects.clear();
+        front.presentedRects = 0;
+        click(pair.col, pair.row);
+
+        const int perFrame = flow::movesPerFrame(moves, c.rate);
+        const int frames = (moves + perFrame - 1) / perFrame;
+        EXPECT_LE(frames, std::max(1, c.rate / 3)); // about a third of a second at most
+        if (moves <= c.rate / 3) {
+            EXPECT_EQ(perFrame, 1); // short settlings show every move in a frame of its own
+        }
+        // Every present is followed by its frame, and nothing else presents during the settling.
+        const auto presents = std::count(front.calls.begin(), front.calls.end(), "present");
+        const auto waits = std::count(front.calls.begin(), front.calls.end(), "frame");
+        EXPECT_EQ(presents, frames);
+        EXPECT_EQ(waits, frames);
+        // Each frame shows the moves that share it: two cells a move, the removal with the first.
+        ASSERT_EQ(front.frameRects.size(), size_t(frames));
+        for (int f = 0; f < frames; ++f) {
+            const int movesSoFar = std::min(moves, (f + 1) * perFrame);
+            EXPECT_EQ(front.frameRects[size_t(f)], removed + 2 * movesSoFar) << f;
+        }
+    }
+    // Without smooth animation the settling presents once and waits for nothing.
+    front.options[int(flow::Option::Animation)] = false;
+    setBoard({"1", "2", "2", "3"});
+    flow.pointerMove(cx(1), cy(18));
+    front.calls.clear();
+    click(1, 18);
+    EXPECT_EQ(std::count(front.calls.begin(), front.calls.end(), "present"), 1);
+    EXPECT_EQ(std::count(front.calls.begin(), front.calls.end(), "frame"), 0);
+}
+
+// The rule itself: one move a frame while a settling fits in a third of a second; beyond that the
+// moves share frames, never more than a third of a second of them; 453 moves, the most a settling
+// can make, in 20 frames at 60 Hz.
+TEST(GameFlowPacing, MovesShareFramesBeyondAThirdOfASecond)
+{
+    struct Case
+    {
+        int moves;
+        int rate;
+        int perFrame;
+    };
+    const Case cases[] = {{1, 60, 1},   {20, 60, 1},   {21, 60, 2},  {40, 60, 2},  {41, 60, 3},
+                          {453, 60, 23}, {453, 144, 10}, {453, 30, 46}, {5, 1, 5},   {0, 60, 1}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(flow::movesPerFrame(c.moves, c.rate), c.perFrame) << c.moves << " at " << c.rate;
+        const int frames = (c.moves + c.perFrame - 1) / c.perFrame;
+        EXPECT_LE(frames, flow::settleFrames(c.rate));
+    }
+    EXPECT_EQ(flow::settleFrames(60), 20);
 }
 
 // The keys: the first arrow places the cell under the pointer or at the bottom left, Play plays

@@ -99,6 +99,8 @@ private slots:
         TMainFrm w(dir.path());
         SilentCue cue;
         w.setSoundCue(&cue);
+        // Every 25th game settles with smooth animation: paced, but without waiting for a display.
+        w.setFrameWait([] { });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 

@@ -12,15 +12,15 @@ using storetest::MemoryFiles;
 namespace store {
 void PrintTo(const FilePlace &place, std::ostream *out)
 {
-    *out << "{" << place.path << ", fallback " << place.fallback << "}";
+    *out << "{" << place.path.generic() << ", fallback " << place.fallback.generic() << "}";
 }
 } // namespace store
 
 namespace {
 
-const std::filesystem::path Exe = "/opt/games";
-const std::filesystem::path Config = "/home/p/.config/grimzy";
-const std::filesystem::path Data = "/home/p/.local/share/grimzy";
+const store::FilePath Exe = "/opt/games";
+const store::FilePath Config = "/home/p/.config/grimzy";
+const store::FilePath Data = "/home/p/.local/share/grimzy";
 
 TEST(FilePlacesTest, BesideTheExecutableOnlyWhenPortableAndWritable)
 {
@@ -52,15 +52,15 @@ TEST(FilePlacesTest, BesideTheExecutableOnlyWhenPortableAndWritable)
 // player's: a folder in the player's place is theirs, and reads as no file.
 TEST(FilePlacesTest, ReadPathIsThePlayersThenTheShippedOne)
 {
-    const std::filesystem::path own = "own.ini";
-    const std::filesystem::path shipped = "shipped.ini";
+    const store::FilePath own = "own.ini";
+    const store::FilePath shipped = "shipped.ini";
     const struct
     {
         const char *name;
         std::optional<FileKind> own;
         bool shippedExists;
-        std::filesystem::path fallback;
-        std::filesystem::path expected;
+        store::FilePath fallback;
+        store::FilePath expected;
     } cases[] = {
         {"neither", std::nullopt, false, shipped, own},
         {"only the shipped one", std::nullopt, true, shipped, shipped},

@@ -324,11 +324,11 @@ TEST(IniDocument, WriteIntegerWritesPlainDecimal)
 
 // ---- The file, over files in memory ----
 
-const std::filesystem::path IniPath = "game/Grimzy.ini";
+const store::FilePath IniPath = "game/Grimzy.ini";
 
-std::string unableToWrite(const std::filesystem::path &path)
+std::string unableToWrite(const store::FilePath &path)
 {
-    return "Unable to write to memory:" + path.generic_string();
+    return "Unable to write to memory:" + path.generic();
 }
 
 // The text of the StoreError that `action` throws, or "no error".
@@ -418,7 +418,7 @@ TEST(IniFileLogic, SaveReplacesTheFileUnderTheLockOrThrowsNamingIt)
 // from the fallback while the file itself does not exist, and written to the file.
 TEST(IniFileLogic, UpdateReadsAndWritesUnderOneLock)
 {
-    const std::filesystem::path shipped = "shipped/Grimzy.ini";
+    const store::FilePath shipped = "shipped/Grimzy.ini";
     const std::string theirs = cp1251("[Чужое]\r\nКлюч=значение\r\n");
     const auto change = [](IniDocument &document) { document.writeInteger("Позиция", "X", 5); };
     const std::string changed = theirs + cp1251("[Позиция]\r\nX=5\r\n");

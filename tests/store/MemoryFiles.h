@@ -23,7 +23,7 @@ public:
         bool writable = true; // opening for reading and writing fails when not
     };
 
-    std::map<std::filesystem::path, Entry> entries;
+    std::map<store::FilePath, Entry> entries;
     bool lockedByAnotherCopy = false; // lock() gives nothing
     std::optional<std::string> replaceFails; // replace() gives this reason and changes nothing
     // replace() puts the bytes in place, then gives this reason: a flush or a close that fails
@@ -31,11 +31,11 @@ public:
     std::optional<std::string> replaceWritesThenFails;
     mutable std::vector<std::string> log; // "kind P", "read P", "lock P", "unlock P", "replace P"
 
-    void put(const std::filesystem::path &path, std::string bytes)
+    void put(const store::FilePath &path, std::string bytes)
     {
         entries[path] = {store::FileKind::File, std::move(bytes)};
     }
-    std::optional<std::string> bytesAt(const std::filesystem::path &path) const
+    std::optional<std::string> bytesAt(const store::FilePath &path) const
     {
         const auto found = entries.find(path);
         if (found == entries.end() || found->second.kind != store::FileKind::File)
@@ -53,41 +53,41 @@ public:
         return result;
     }
 
-    store::FileKind kind(const std::filesystem::path &path) const override
+    store::FileKind kind(const store::FilePath &path) const override
     {
-        log.push_back("kind " + path.generic_string());
+        log.push_back("kind " + path.generic());
         const auto found = entries.find(path);
         return found == entries.end() ? store::FileKind::Missing : found->second.kind;
     }
-    std::optional<std::string> read(const std::filesystem::path &path, size_t limit,
+    std::optional<std::string> read(const store::FilePath &path, size_t limit,
                                     store::OpenFor open) const override
     {
-        log.push_back("read " + path.generic_string());
+        log.push_back("read " + path.generic());
         const auto found = entries.find(path);
         if (found == entries.end() || found->second.kind != store::FileKind::File || !found->second.readable
             || (open == store::OpenFor::ReadingAndWriting && !found->second.writable))
             return std::nullopt;
         return found->second.bytes.substr(0, limit);
     }
-    std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override
+    std::unique_ptr<store::HeldLock> lock(const store::FilePath &path) override
     {
         if (lockedByAnotherCopy) {
-            log.push_back("locked out " + path.generic_string());
+            log.push_back("locked out " + path.generic());
             return nullptr;
         }
-        log.push_back("lock " + path.generic_string());
-        return std::make_unique<Held>(log, path.generic_string());
+        log.push_back("lock " + path.generic());
+        return std::make_unique<Held>(log, path.generic());
     }
     std::string lockedOutReason() const override { return "Resource temporarily unavailable"; }
     // A form no real platform gives, so that a test sees the message take the platform's.
-    std::string shownPath(const std::filesystem::path &path) const override
+    std::string shownPath(const store::FilePath &path) const override
     {
-        return "memory:" + path.generic_string();
+        return "memory:" + path.generic();
     }
-    std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
+    std::optional<std::string> replace(const store::FilePath &path, std::string_view bytes,
                                        store::HeldLock &) override
     {
-        log.push_back("replace " + path.generic_string());
+        log.push_back("replace " + path.generic());
         if (replaceFails)
             return replaceFails;
         const auto found = entries.find(path);

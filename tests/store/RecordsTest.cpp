@@ -310,11 +310,11 @@ TEST(Records, CleanNameTrimsControlsAndBlanksThenCutsToTwenty)
 
 // ---- The file, over files in memory ----
 
-const std::filesystem::path TablePath = "game/Record.dat";
+const store::FilePath TablePath = "game/Record.dat";
 
-std::string unableToWrite(const std::filesystem::path &path, const std::string &reason)
+std::string unableToWrite(const store::FilePath &path, const std::string &reason)
 {
-    return "Unable to write to memory:" + path.generic_string() + ": " + reason;
+    return "Unable to write to memory:" + path.generic() + ": " + reason;
 }
 
 // The text of the StoreError that `action` throws, or "no error".
@@ -534,7 +534,7 @@ TEST(RecordsLogic, ScoreEnteredAfterReadingAgainWritesWhatAFreshStartWrites)
 TEST(RecordsLogic, OfferToAPlayersOwnTableReadsTheShippedOneFirst)
 {
     MemoryFiles files;
-    const std::filesystem::path shipped = "shipped/Record.dat";
+    const store::FilePath shipped = "shipped/Record.dat";
     files.put(shipped, distinctRecords(10));
     const FilePlace place{"data/grimzy/Record.dat", shipped};
     UnsavedRecords unsaved;

@@ -3,6 +3,7 @@
 
 #include "AboutWin.h"
 #include "BoardRows.h"
+#include "GameFlow.h"
 #include "ColorWin.h"
 #include "HintLabel.h"
 #include "KeyboardCell.h"
@@ -31,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using display::resolveColor;
@@ -268,6 +270,77 @@ private slots:
             w->setSoundCue(nullptr);
         w.reset();
         dir.reset();
+    }
+
+    void settlingPacedToTheDisplay_data()
+    {
+        QTest::addColumn<int>("above"); // striped cubes above the pair of 1s in column 1
+        QTest::addColumn<int>("moves");
+        QTest::newRow("a fall, a frame a move") << 5 << 10;
+        QTest::newRow("columns closing, moves sharing frames") << 0 << 29 * 20;
+    }
+    /// With smooth animation the settling is paced to the display: a long one shows its moves
+    /// several to a frame, at most a third of a second of frames; every frame is presented whole,
+    /// so that the screen shows the board as drawn so far, and then waits out its frame.
+    void settlingPacedToTheDisplay()
+    {
+        QFETCH(int, above);
+        QFETCH(int, moves);
+        std::vector<std::string> rows(game::Rows, std::string(game::Cols, '.'));
+        for (int r = 0; r < game::Rows; ++r)
+            for (int col = 2; col <= game::Cols; ++col)
+                rows[size_t(r)][size_t(col - 1)] = char('2' + (col + r) % 2);
+        for (int r = game::Rows - 2 - above; r < game::Rows - 2; ++r)
+            rows[size_t(r)][0] = char('4' + r % 2);
+        rows[game::Rows - 2][0] = rows[game::Rows - 1][0] = '1';
+        rows[game::Rows - 1][1] = rows[game::Rows - 1][2] = '2'; // a pair that keeps the game going
+        std::vector<const char *> literal;
+        for (const std::string &row : rows)
+            literal.push_back(row.c_str());
+        setBoard(*w, literal);
+        QVERIFY(w->AnimMI->isChecked());
+
+        int paints = 0;
+        std::vector<int> paintsAtFrame;
+        bool screenAsDrawn = true;
+        struct PaintCounter : QObject
+        {
+            int &count;
+            explicit PaintCounter(int &count) : count(count) { }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++count;
+                return false;
+            }
+        } counter(paints);
+        w->board()->installEventFilter(&counter);
+        w->setFrameWait([&] {
+            paintsAtFrame.push_back(paints);
+            screenAsDrawn = screenAsDrawn && screen() == w->BoardBmp.convertToFormat(QImage::Format_RGB32);
+        });
+        hover(1, 20);
+        paints = 0;
+        QTest::mouseClick(w->board(), Qt::LeftButton, {}, centre(1, 20));
+        w->board()->removeEventFilter(&counter);
+        w->setFrameWait(nullptr);
+
+        QCOMPARE(w->Game.Score, 4);
+        const int rate = qRound(w->screen()->refreshRate());
+        const int perFrame = flow::movesPerFrame(moves, rate);
+        const int frames = (moves + perFrame - 1) / perFrame;
+        QVERIFY(frames <= flow::settleFrames(rate));
+        // One move a frame where that fits, else the fewest moves to a frame that fit.
+        const int most = flow::settleFrames(rate);
+        if (moves <= most)
+            QCOMPARE(perFrame, 1);
+        else
+            QVERIFY((perFrame - 1) * most < moves);
+        QCOMPARE(int(paintsAtFrame.size()), frames);
+        for (int f = 0; f < frames; ++f)
+            QCOMPARE(paintsAtFrame[size_t(f)], f + 1); // one present a frame
+        QVERIFY(screenAsDrawn);
+        QCOMPARE(paints, frames); // and nothing more after the settling
     }
 
     /// A first start without a settings file: caption, size, position, option marks, a full board.

@@ -115,7 +115,6 @@ const files = {
 
 // ---- The board on the canvas ----
 const frames = []; // what each present() of the core showed, replayed one frame of the screen at a time
-let perTick = 0;
 let idleWaiters = [];
 
 function present(rects, count) {
@@ -135,17 +134,15 @@ function present(rects, count) {
         requestAnimationFrame(drawFrames);
 }
 
-// The settling is as long as about 18 frames of the screen, however many steps it has.
+// One present of the core on each frame of the screen: the core has put the settling's moves
+// together into about a third of a second of frames already.
 function drawFrames() {
-    if (perTick === 0)
-        perTick = Math.ceil(frames.length / 18);
-    for (let n = 0; n < perTick && frames.length; ++n)
+    for (let n = 0; n < 1 && frames.length; ++n)
         for (const [image, x, y] of frames.shift())
             context.putImageData(image, x, y);
     if (frames.length) {
         requestAnimationFrame(drawFrames);
     } else {
-        perTick = 0;
         const waiting = idleWaiters;
         idleWaiters = [];
         for (const done of waiting)

@@ -6,13 +6,22 @@
 #include "Places.h"
 #include "Texts.h"
 
-#include <commctrl.h>
+#include <cstdlib>
+
+// An exception nothing catches ends the program as abort() does. The C++ library's own handler
+// would first write the exception's type to the standard error, which a program without a
+// console does not have, and brings the library's name demangler (some 45 KiB) for it.
+namespace __gnu_cxx {
+void __verbose_terminate_handler()
+{
+    std::abort();
+}
+} // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-    // Today's tooltips, edit boxes and dialogs, as the manifest asks.
-    const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    // The common controls and the colour picker's library are loaded when first needed (the
+    // tooltip, the leader window's name box, the picker), not here.
     if (!TMainFrm::registerClass(instance) || !TRecFrm::registerClass(instance)
         || !TColorFrm::registerClass(instance) || !TAboutFrm::registerClass(instance))
         return 1;

@@ -18,14 +18,14 @@ std::wstring environmentVariable(const wchar_t *name)
 }
 
 // %APPDATA%: the roaming application data of the player, as Windows sets it for every process.
-std::filesystem::path playerFolder()
+store::FilePath playerFolder()
 {
     std::wstring appData = environmentVariable(L"APPDATA");
     if (appData.empty()) {
         const std::wstring profile = environmentVariable(L"USERPROFILE");
         appData = profile.empty() ? executableFolder() : profile + L"\\AppData\\Roaming";
     }
-    return std::filesystem::path(appData) / L"Grimzy";
+    return store::FilePath(appData) / "Grimzy";
 }
 
 } // namespace
@@ -53,7 +53,8 @@ bool mayWrite(const std::wstring &folder)
     // Windows' permissions are read best by asking: a read-only attribute on a folder says
     // nothing, and access lists may say no to one user and yes to another.
     for (unsigned tag = GetCurrentProcessId();; ++tag) {
-        const std::wstring probe = folder + L"\\grimzy-" + std::to_wstring(tag) + L".probe";
+        const std::string number = std::to_string(tag); // digits: the same in UTF-16
+        const std::wstring probe = folder + L"\\grimzy-" + std::wstring(number.begin(), number.end()) + L".probe";
         HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -77,7 +78,7 @@ store::Layout layoutOf(const std::wstring &exeDir)
 store::PlaceFacts placeFacts(const std::wstring &exeDir)
 {
     store::PlaceFacts facts;
-    facts.exeDir = std::filesystem::path(exeDir);
+    facts.exeDir = store::FilePath(exeDir);
     facts.layout = layoutOf(exeDir);
     facts.exeDirWritable = mayWrite(exeDir);
     facts.configDir = playerFolder();

@@ -100,8 +100,9 @@ bool makeFolder(const std::wstring &folder)
 // "Record.dat.1a2b3c4d.tmp": the temporary file a save of "Record.dat" writes first.
 std::wstring temporaryName(const std::wstring &name, uint32_t tag)
 {
-    wchar_t hex[9];
-    swprintf(hex, 9, L"%08x", tag);
+    std::wstring hex(8, L'0');
+    for (int digit = 7; digit >= 0; --digit, tag >>= 4)
+        hex[size_t(digit)] = L"0123456789abcdef"[tag & 0xF];
     return name + L"." + hex + L".tmp";
 }
 
@@ -118,19 +119,42 @@ bool isTemporaryNameOf(const std::wstring &entry, const std::wstring &name)
     return true;
 }
 
+// The folder of `path` and the name in it: Windows takes either slash between the two.
+size_t lastSeparator(const std::wstring &path)
+{
+    return path.find_last_of(L"\\/");
+}
+
+std::wstring folderOf(const std::wstring &path)
+{
+    const size_t slash = lastSeparator(path);
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring nameOf(const std::wstring &path)
+{
+    const size_t slash = lastSeparator(path);
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring inFolder(const std::wstring &folder, const std::wstring &name)
+{
+    return folder.empty() ? name : folder + L'\\' + name;
+}
+
 // Temporary files of saves of `path` that did not finish: their copy died while it held the lock,
 // which is ours now, so no running copy is writing one.
-void removeLeftTemporaryFiles(const std::filesystem::path &path)
+void removeLeftTemporaryFiles(const store::FilePath &path)
 {
-    const std::wstring name = path.filename().wstring();
-    const std::filesystem::path folder = path.parent_path();
+    const std::wstring name = nameOf(path.native());
+    const std::wstring folder = folderOf(path.native());
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder / (name + L".*.tmp")).c_str(), &found);
+    HANDLE search = FindFirstFileW(inFolder(folder, name + L".*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isTemporaryNameOf(found.cFileName, name))
-            DeleteFileW((folder / found.cFileName).c_str());
+            DeleteFileW(inFolder(folder, found.cFileName).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
@@ -172,7 +196,9 @@ std::string errorText(unsigned long code)
     const DWORD length
         = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                          nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    std::wstring message = length && text ? std::wstring(text, length) : L"error " + std::to_wstring(code);
+    const std::string number = std::to_string(code);
+    std::wstring message
+        = length && text ? std::wstring(text, length) : L"error " + std::wstring(number.begin(), number.end());
     if (text)
         LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '
@@ -181,7 +207,7 @@ std::string errorText(unsigned long code)
     return narrow(message);
 }
 
-store::FileKind WinFiles::kind(const std::filesystem::path &path) const
+store::FileKind WinFiles::kind(const store::FilePath &path) const
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -191,7 +217,7 @@ store::FileKind WinFiles::kind(const std::filesystem::path &path) const
     return store::FileKind::File;
 }
 
-std::optional<std::string> WinFiles::read(const std::filesystem::path &path, size_t limit, store::OpenFor open) const
+std::optional<std::string> WinFiles::read(const store::FilePath &path, size_t limit, store::OpenFor open) const
 {
     const DWORD access = GENERIC_READ | (open == store::OpenFor::ReadingAndWriting ? GENERIC_WRITE : 0);
     Handle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -213,11 +239,10 @@ std::optional<std::string> WinFiles::read(const std::filesystem::path &path, siz
     return bytes;
 }
 
-std::unique_ptr<store::HeldLock> WinFiles::lock(const std::filesystem::path &path)
+std::unique_ptr<store::HeldLock> WinFiles::lock(const store::FilePath &path)
 {
-    makeFolder(path.parent_path().wstring());
-    std::filesystem::path lockPath = path;
-    lockPath += L".lock";
+    makeFolder(folderOf(path.native()));
+    const store::FilePath lockPath = path.native() + L".lock";
     const auto deadline = std::chrono::steady_clock::now() + LockWait;
     for (;;) {
         // Deleted when its last handle closes, however that copy ends: no lock file stays behind.
@@ -256,7 +281,7 @@ std::string WinFiles::lockedOutReason() const
     return errorText(ERROR_LOCK_VIOLATION);
 }
 
-std::string WinFiles::shownPath(const std::filesystem::path &path) const
+std::string WinFiles::shownPath(const store::FilePath &path) const
 {
     const std::wstring &given = path.native();
     std::wstring full(MAX_PATH, L'\0');
@@ -272,14 +297,15 @@ std::string WinFiles::shownPath(const std::filesystem::path &path) const
     }
 }
 
-std::optional<std::string> WinFiles::replace(const std::filesystem::path &path, std::string_view bytes,
+std::optional<std::string> WinFiles::replace(const store::FilePath &path, std::string_view bytes,
                                              store::HeldLock &lock)
 {
-    if (!makeFolder(path.parent_path().wstring()))
+    if (!makeFolder(folderOf(path.native())))
         return errorText(GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND);
     // A name no other copy picks at the same moment; CREATE_NEW refuses one that is taken anyway.
     static uint32_t tag = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-    const std::filesystem::path temporary = path.parent_path() / temporaryName(path.filename().wstring(), ++tag);
+    const std::wstring temporary
+        = inFolder(folderOf(path.native()), temporaryName(nameOf(path.native()), ++tag));
     Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = GetLastError();

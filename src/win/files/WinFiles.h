@@ -8,21 +8,21 @@ namespace winfiles {
 class WinFiles final : public store::FilePlatform
 {
 public:
-    store::FileKind kind(const std::filesystem::path &path) const override;
-    std::optional<std::string> read(const std::filesystem::path &path, size_t limit,
+    store::FileKind kind(const store::FilePath &path) const override;
+    std::optional<std::string> read(const store::FilePath &path, size_t limit,
                                     store::OpenFor open) const override;
     // A lock file "<name>.lock" beside the file, opened to be deleted when its last handle closes
     // (also the handle of a copy that was killed) and locked with LockFileEx; where the folder
     // takes no new file, a lock on a byte of the file itself far past its end. Temporary files
     // that a killed copy's save left beside the file go once the lock is ours.
-    std::unique_ptr<store::HeldLock> lock(const std::filesystem::path &path) override;
+    std::unique_ptr<store::HeldLock> lock(const store::FilePath &path) override;
     std::string lockedOutReason() const override;
     // The full path as Windows makes it (GetFullPathNameW), backslashes and all.
-    std::string shownPath(const std::filesystem::path &path) const override;
+    std::string shownPath(const store::FilePath &path) const override;
     // A temporary file beside the file, written, flushed to the disk (FlushFileBuffers) and
     // renamed over it with MoveFileExW and write-through; in place where the folder takes no new
     // file. A read-only file is not replaced.
-    std::optional<std::string> replace(const std::filesystem::path &path, std::string_view bytes,
+    std::optional<std::string> replace(const store::FilePath &path, std::string_view bytes,
                                        store::HeldLock &lock) override;
 };
 

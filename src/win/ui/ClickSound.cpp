@@ -46,14 +46,25 @@ std::wstring ClickSound::file() const
 
 void ClickSound::play() const
 {
+    // The sound library is loaded at the first cue, and stays: a start without it is quicker.
+    using PlaySoundFunction = BOOL(WINAPI *)(LPCWSTR, HMODULE, DWORD);
+    static PlaySoundFunction playSound = nullptr;
+    if (!playSound) {
+        HMODULE library = LoadLibraryW(L"winmm.dll");
+        playSound = library ? reinterpret_cast<PlaySoundFunction>(
+                                  reinterpret_cast<void *>(GetProcAddress(library, "PlaySoundW")))
+                            : nullptr;
+        if (!playSound)
+            return;
+    }
     const std::wstring path = file();
     // Without SND_NOSTOP a cue still playing is cut off; without SND_NODEFAULT a missing file
     // plays the system's default sound. The bare name, as a last resort, may still name a sound
     // the system knows.
     if (path.empty())
-        PlaySoundW(ClickName, nullptr, SND_ASYNC);
+        playSound(ClickName, nullptr, SND_ASYNC);
     else
-        PlaySoundW(path.c_str(), nullptr, SND_ASYNC | SND_FILENAME);
+        playSound(path.c_str(), nullptr, SND_ASYNC | SND_FILENAME);
 }
 
 } // namespace win

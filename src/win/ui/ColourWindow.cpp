@@ -72,7 +72,7 @@ void fill(HDC dc, const RECT &rect, COLORREF colour)
 
 std::wstring swatchLabel(int tag)
 {
-    return tag == 0 ? std::wstring(texts::BackgroundSwatch) : texts::CubeSwatch + std::to_wstring(tag);
+    return tag == 0 ? std::wstring(texts::BackgroundSwatch) : texts::CubeSwatch + win::widen(std::to_string(tag));
 }
 
 std::optional<display::Color> runChooseColor(display::Color initial, HWND owner,
@@ -84,7 +84,15 @@ std::optional<display::Color> runChooseColor(display::Color initial, HWND owner,
     choose.rgbResult = display::resolveColor(initial); // a system colour as its current plain one
     choose.lpCustColors = customColours.data();
     choose.Flags = CC_FULLOPEN | CC_RGBINIT | CC_ANYCOLOR;
-    if (!ChooseColorW(&choose))
+    // The picker's library is loaded the first time it opens, and stays: a start without it and
+    // what it brings (the shell, printing) is quicker and smaller.
+    using ChooseColour = BOOL(WINAPI *)(CHOOSECOLORW *);
+    static const ChooseColour chooseColor = [] {
+        HMODULE library = LoadLibraryW(L"comdlg32.dll");
+        return library ? reinterpret_cast<ChooseColour>(reinterpret_cast<void *>(GetProcAddress(library, "ChooseColorW")))
+                       : nullptr;
+    }();
+    if (!chooseColor || !chooseColor(&choose))
         return std::nullopt;
     return display::Color(choose.rgbResult & 0xFFFFFFu);
 }

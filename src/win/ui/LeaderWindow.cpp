@@ -141,9 +141,9 @@ void TRecFrm::FormPaint(HDC dc)
     for (int n = 1; n <= store::RecordCount; ++n) {
         const store::TRecord &record = m_records[size_t(n - 1)];
         const int y = (RowPitch * n - 15) * m_scale;
-        const std::wstring number = std::to_wstring(n);
+        const std::wstring number = win::widen(std::to_string(n));
         const std::wstring name = win::widen(record.name());
-        const std::wstring points = std::to_wstring(record.Points);
+        const std::wstring points = win::widen(std::to_string(record.Points));
         TextOutW(dc, NumberLeft * m_scale, y, number.c_str(), int(number.size()));
         TextOutW(dc, NameLeft * m_scale, y, name.c_str(), int(name.size()));
         TextOutW(dc, PointsLeft * m_scale, y, points.c_str(), int(points.size()));

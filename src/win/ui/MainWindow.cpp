@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
 constexpr DWORD ExStyle = 0;
 constexpr UINT HintTimer = 1;
 constexpr UINT HintMs = 2000;
+constexpr UINT ShowHintTimer = 2; // the hint that waits for the board's frame
 
 int floorDiv(int value, int by)
 {
@@ -133,18 +135,51 @@ bool TMainFrm::create()
     if (!createWindow(ExStyle, ClassName, texts::AppTitle, Style, m_framePos.x, m_framePos.y, 0, 0, nullptr,
                       m_menu))
         return false;
+    // The tooltip, and the common controls with it, come at the first hint; the leader window
+    // when it is first shown: neither costs the start anything.
+    return true;
+}
+
+bool TMainFrm::makeTooltip()
+{
+    static bool unavailable = false; // tried once: a hover does not try again
+    if (m_tooltip || unavailable)
+        return m_tooltip != nullptr;
+    unavailable = true;
+    // The common controls of today, as the manifest asks, loaded only now: a start without them
+    // is quicker and smaller.
+    using InitControls = BOOL(WINAPI *)(const INITCOMMONCONTROLSEX *);
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    const auto init = controls ? reinterpret_cast<InitControls>(
+                                     reinterpret_cast<void *>(GetProcAddress(controls, "InitCommonControlsEx")))
+                               : nullptr;
+    const INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
+    if (!init || !init(&classes))
+        return false;
     m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_NOFADE | TTS_NOANIMATE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!m_tooltip)
+        return false;
     m_tool.cbSize = sizeof(m_tool);
     m_tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     m_tool.hwnd = m_hwnd;
     m_tool.uId = 1;
     m_tool.lpszText = const_cast<wchar_t *>(L"");
     SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&m_tool));
-    // The leader window lives as long as the main window, hidden until a command shows it.
-    RecFrm = std::make_unique<TRecFrm>(Records);
-    return RecFrm->create(m_hwnd);
+    unavailable = false;
+    return true;
+}
+
+TRecFrm &TMainFrm::leaderWindow()
+{
+    if (!RecFrm) {
+        auto window = std::make_unique<TRecFrm>(Records);
+        if (!window->create(m_hwnd))
+            throw std::runtime_error(win::narrow(texts::NoWindow));
+        RecFrm = std::move(window);
+    }
+    return *RecFrm;
 }
 
 void TMainFrm::show(int showCommand)
@@ -273,6 +308,10 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_TIMER:
+        if (wParam == ShowHintTimer) {
+            showPendingHint();
+            return 0;
+        }
         if (wParam == HintTimer) {
             withdrawHint();
             return 0;
@@ -299,6 +338,7 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         KillTimer(m_hwnd, HintTimer);
+        KillTimer(m_hwnd, ShowHintTimer);
         PostQuitMessage(0);
         return 0;
     }
@@ -464,7 +504,7 @@ void TMainFrm::hoverCell(int col, int row, HintSpot spot)
         break;
     case game::Hover::Searched:
         if (Game.GroupSize > 1 && Game.SelColor != 0)
-            setHint(std::to_wstring(Game.GroupSize * Game.GroupSize), spot);
+            setHint(win::widen(std::to_string(Game.GroupSize * Game.GroupSize)), spot);
         else
             setHint({}, spot);
         break;
@@ -477,7 +517,7 @@ void TMainFrm::setHint(const std::wstring &text, HintSpot spot)
     // even when it reads as the last one did: it belongs to another group.
     withdrawHint();
     m_hint = text;
-    if (text.empty() || !m_tooltip)
+    if (text.empty())
         return;
     POINT at;
     if (spot == HintSpot::Pointer) {
@@ -490,15 +530,33 @@ void TMainFrm::setHint(const std::wstring &text, HintSpot spot)
         at = {rect.x * m_scale, (rect.y + rect.height + 3) * m_scale};
         ClientToScreen(m_hwnd, &at);
     }
+    // Shown once the board's new frame is on the screen: the pressed group first, then its value.
+    // The system puts a window's drawing on the screen while its thread waits for messages, so
+    // the hint waits for the shortest timer.
+    m_hintAt = at;
+    m_hintPending = true;
+    SetTimer(m_hwnd, ShowHintTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void TMainFrm::showPendingHint()
+{
+    KillTimer(m_hwnd, ShowHintTimer);
+    if (!m_hintPending)
+        return; // withdrawn meanwhile
+    m_hintPending = false;
+    if (!makeTooltip())
+        return;
     m_tool.lpszText = m_hint.data();
     SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&m_tool));
-    SendMessageW(m_tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(m_tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(m_hintAt.x, m_hintAt.y));
     SendMessageW(m_tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_tool));
     SetTimer(m_hwnd, HintTimer, HintMs, nullptr);
 }
 
 void TMainFrm::withdrawHint()
 {
+    m_hintPending = false;
+    KillTimer(m_hwnd, ShowHintTimer);
     KillTimer(m_hwnd, HintTimer);
     if (m_tooltip)
         SendMessageW(m_tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tool));

@@ -34,7 +34,7 @@ public:
     TMainFrm(std::wstring exeDir, store::FilePlaces places);
     ~TMainFrm() override;
 
-    // Makes the window, still hidden, and the leader window beside it.
+    // Makes the window, still hidden.
     bool create();
     // Shows the window for the first time: FormShow, then the window on the screen.
     void show(int showCommand);
@@ -44,9 +44,9 @@ public:
     game::Game Game;
     display::ColorScheme Scheme;
     store::RecordTable Records{};
-    std::filesystem::path IniName; // the settings file written at close
-    std::filesystem::path RecName; // the leader-table file written when a score enters
-    std::unique_ptr<TRecFrm> RecFrm;
+    store::FilePath IniName; // the settings file written at close
+    store::FilePath RecName; // the leader-table file written when a score enters
+    std::unique_ptr<TRecFrm> RecFrm; // made when first shown
 
     // Handlers; pointer positions are pixels of the board image.
     void FormShow();
@@ -101,6 +101,9 @@ private:
     void cue();
     void hoverCell(int col, int row, HintSpot spot);
     void setHint(const std::wstring &text, HintSpot spot);
+    void showPendingHint();
+    bool makeTooltip();
+    TRecFrm &leaderWindow(); // made the first time it is asked for
     void withdrawHint();
     void playMarkedGroup();
     void moveKeyboardCell(game::Arrow arrow);
@@ -123,6 +126,8 @@ private:
     HWND m_tooltip = nullptr;
     TOOLINFOW m_tool = {};
     std::wstring m_hint;
+    POINT m_hintAt = {}; // where the hint waiting for the board's frame goes, on the screen
+    bool m_hintPending = false;
     HBITMAP m_bitmap = nullptr; // BoardBmp: a DIB section whose pixels the core draws into
     HDC m_bitmapDC = nullptr;
     display::PixelView m_pixels;

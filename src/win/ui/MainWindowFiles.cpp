@@ -70,24 +70,26 @@ void TMainFrm::AddRecord()
         return;
     }
     store::insertScore(Records, row, Game.Score);
-    RecFrm->placeNameBox(row);
+    TRecFrm &leaders = leaderWindow();
+    leaders.placeNameBox(row);
     cue();
-    RecFrm->showModal(m_hwnd);
+    leaders.showModal(m_hwnd);
     cue();
     // The file is read again under the lock and the row worked out on what it holds now; a score
     // that another copy has pushed out meanwhile is not written. A failure reaches the error box.
     store::addRecordToFile(m_files, m_places.records, m_unsaved, Records, Game.Score,
-                           store::cleanName(RecFrm->typedName()));
-    InvalidateRect(RecFrm->hwnd(), nullptr, TRUE);
+                           store::cleanName(leaders.typedName()));
+    InvalidateRect(leaders.hwnd(), nullptr, TRUE);
 }
 
 void TMainFrm::RecordsMIClick()
 {
     win::guarded(m_hwnd, [&] {
         LoadRecords();
-        RecFrm->hideNameBox();
+        TRecFrm &leaders = leaderWindow();
+        leaders.hideNameBox();
         cue();
-        RecFrm->showModal(m_hwnd);
+        leaders.showModal(m_hwnd);
         cue();
     });
 }
