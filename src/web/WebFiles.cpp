@@ -9,7 +9,9 @@ namespace web {
 
 namespace {
 
-web::WebFiles *current = nullptr;
+// The page hands the files over before the game starts: they wait here for it.
+web::WebFiles startFiles;
+web::WebFiles *current = &startFiles;
 
 // The store's files are "/Grimzy.ini" and "/Record.dat": the page keeps them by their names.
 std::string fileName(const store::FilePath &path)
@@ -43,6 +45,8 @@ public:
 
 void WebFiles::makeCurrent()
 {
+    if (current != this)
+        m_files = current->m_files;
     current = this;
 }
 

@@ -219,6 +219,9 @@ EMSCRIPTEN_KEEPALIVE uint32_t *grimzy_start(double seed)
     flow::GameFlow &flow = front->flow();
     flow.setImage(front->Image.view());
     front->Loaded = flow.load();
+    // The menu's check marks as the options stand now, read or as made.
+    for (const flow::Option option : {flow::Option::Animation, flow::Option::Blocks, flow::Option::Sound})
+        front->setTicked(option, front->ticked(option));
     flow.start(seed < 0 ? std::nullopt : std::optional<uint32_t>(uint32_t(seed)));
     front->present({{0, 0, display::BoardWidth, display::BoardHeight}});
     front->boardChanged();
@@ -300,7 +303,9 @@ EMSCRIPTEN_KEEPALIVE const char *grimzy_texts()
                           game::texts::ColorCancel, game::texts::ColorDefaults, game::texts::AboutCaption,
                           game::texts::AboutTitle, game::texts::AboutCredit1, game::texts::AboutCredit2,
                           game::texts::spoken::Board, game::texts::spoken::Leaders, game::texts::spoken::NameBox,
-                          game::texts::spoken::AboutIcon, game::texts::GameOver};
+                          game::texts::spoken::AboutIcon, game::texts::GameOver,
+                          game::texts::web::ExportMI, game::texts::web::ImportMI,
+                          game::texts::web::ImportWrongName, game::texts::web::ImportTooLarge};
     all.clear();
     for (const char *text : list)
         all += std::string(text) + '\n';

@@ -355,9 +355,13 @@ const cases = {
         }
         // Kept across a reload: the option and the table.
         await page.reload();
-        const sound = await page.eval('document.querySelector("[data-option=\'2\']").getAttribute("aria-checked")');
-        if (sound !== 'false')
-            fail('"Звук" came back ticked after a reload');
+        const marks = await page.eval('Array.from(document.querySelectorAll("[data-option]")).map((m) => m.getAttribute("aria-checked")).join()');
+        if (marks !== 'true,false,false')
+            fail(`after a reload the options' marks read ${marks}, not "Плавная анимация" alone`);
+        await page.eval('document.querySelector("[data-command=Records]").click()');
+        const first = await page.waitFor('document.getElementById("leaders").open && document.querySelector("#leaders li").getAttribute("aria-label")');
+        if (first !== `1 место: Иван, ${known.score} очков` && !first.startsWith(`1 место: Иван, ${known.score} очк`))
+            fail(`after a reload the table's first row reads «${first}»`);
     },
 
     async accessibility(browser, url) {
@@ -461,6 +465,68 @@ const cases = {
             fail(`Grimzy.ini does not hold the new background:\n${ini}`);
         if (shot.width !== 600)
             fail('the board went away');
+    },
+
+    async exportImport(browser, url) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        const downloads = path.join(work, 'downloads');
+        fs.mkdirSync(downloads);
+        await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+        // "Звук" off writes Grimzy.ini; export hands it over as a file of that name, byte for byte.
+        await page.eval('document.querySelector("[data-option=\'2\']").click()');
+        await page.waitFor('grimzy.sleeping() === 0 && grimzy.stored("Grimzy.ini")');
+        const stored = Buffer.from(await page.eval('grimzy.stored("Grimzy.ini")'));
+        const done = browser.event('Browser.downloadProgress', null, (p) => p.state === 'completed');
+        await page.eval('document.querySelector("[data-command=Export]").click()');
+        await done;
+        const exported = fs.readFileSync(path.join(downloads, 'Grimzy.ini'));
+        if (Buffer.compare(exported, stored) !== 0)
+            fail('the exported Grimzy.ini differs from the stored one');
+        const input = async (file) => {
+            const {root} = await page.send('DOM.getDocument', {});
+            const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#import'});
+            await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
+        };
+        // A file of another name is refused with a word, and nothing changes.
+        const other = path.join(work, 'notes.txt');
+        fs.writeFileSync(other, 'hello');
+        await input(other);
+        const said = await page.waitFor('document.getElementById("message").open && document.querySelector("#message .body").textContent');
+        if (!said.includes('Grimzy.ini и Record.dat'))
+            fail(`a wrong file is refused with «${said}»`);
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("message").open');
+        if (await page.eval('grimzy.stored("Record.dat")') !== null)
+            fail('a refused import stored a table');
+        // The native game's table comes in byte for byte and is read as the table.
+        const table = path.join(work, 'Record.dat');
+        fs.copyFileSync(path.join(refDir, 'Record.dat'), table);
+        const loaded = browser.event('Page.loadEventFired', page.sessionId);
+        await input(table);
+        await loaded;
+        await page.eval('grimzy.ready');
+        const imported = Buffer.from(await page.eval('grimzy.stored("Record.dat")'));
+        if (Buffer.compare(imported, fs.readFileSync(table)) !== 0)
+            fail('the imported Record.dat is stored otherwise');
+        await page.eval('document.querySelector("[data-command=Records]").click()');
+        const first = await page.waitFor('document.getElementById("leaders").open && document.querySelector("#leaders li").getAttribute("aria-label")');
+        if (!first.startsWith('1 место: Иван'))
+            fail(`the imported table's first row reads «${first}»`);
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("leaders").open');
+        // A damaged table (cut short) is read by the desktop's rules: ten rows, none broken.
+        const damaged = path.join(work, 'cut', 'Record.dat');
+        fs.mkdirSync(path.dirname(damaged));
+        fs.writeFileSync(damaged, fs.readFileSync(table).subarray(0, 40));
+        const again = browser.event('Page.loadEventFired', page.sessionId);
+        await input(damaged);
+        await again;
+        await page.eval('grimzy.ready');
+        await page.eval('document.querySelector("[data-command=Records]").click()');
+        const rows = await page.waitFor('document.getElementById("leaders").open && Array.from(document.querySelectorAll("#leaders li")).map((l) => l.getAttribute("aria-label"))');
+        if (rows.length !== 10 || rows.some((r) => !/^\d+ место: /.test(r)))
+            fail(`a damaged table shows ${JSON.stringify(rows)}`);
     },
 
     async offline(browser, url, server) {

@@ -113,6 +113,52 @@ const files = {
     },
 };
 
+// The files as the desktop games keep them, downloaded into the player's folders.
+async function exportFiles() {
+    const found = await readFiles();
+    for (const name of FileNames) {
+        if (!found[name])
+            continue;
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([found[name]], {type: 'application/octet-stream'}));
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }
+}
+
+// A desktop game's files taken in: stored as they are, under the lock, and read by the core's own
+// rules as the desktop reads them, so a damaged table reads as the desktop would read it. Any
+// other file is refused with a word, and nothing is stored then.
+const ImportLimit = 1 << 20;
+async function importFiles(chosen) {
+    const taken = [];
+    for (const file of chosen) {
+        const name = FileNames.find((n) => n.toLowerCase() === file.name.toLowerCase());
+        if (!name)
+            return page.message(T.ImportWrongName, true);
+        if (file.size > ImportLimit)
+            return page.message(T.ImportTooLarge + file.name, true);
+        taken.push([name, new Uint8Array(await file.arrayBuffer())]);
+    }
+    if (!taken.length || sleeping || windowStack.length)
+        return;
+    await files.lock();
+    try {
+        for (const [name, bytes] of taken) {
+            const reason = await files.store(name, bytes);
+            if (reason)
+                return page.message(reason, true);
+        }
+    } finally {
+        files.unlock();
+    }
+    // Read afresh, as a new start reads them: the options, the colours and the table.
+    location.reload();
+}
+
 // ---- The board on the canvas ----
 const frames = []; // what each present() of the core showed, replayed one frame of the screen at a time
 let idleWaiters = [];
@@ -274,7 +320,8 @@ const Commands = {NewGame: 0, Records: 1, Exit: 2, Colours: 3, About: 4};
 function makeMenu() {
     const bar = $('menubar');
     const menus = [
-        [T.GameMenu, [['NewGame', T.NewGame, 'F5'], ['Records', T.RecordsMI], null, ['Exit', T.ExitMI]]],
+        [T.GameMenu, [['NewGame', T.NewGame, 'F5'], ['Records', T.RecordsMI], null, ['Export', T.ExportMI],
+                      ['Import', T.ImportMI], null, ['Exit', T.ExitMI]]],
         [T.SettingsMenu, [[0, T.AnimMI], [1, T.KonturMI], [2, T.SoundMI], null, ['Colours', T.ColoMI]]],
         [T.HelpMenu, [['About', T.AboutMI]]],
     ];
@@ -349,7 +396,11 @@ function openedMenu() {
 function choose(entry) {
     if (sleeping)
         return;
-    if (entry.dataset.option !== undefined)
+    if (entry.dataset.command === 'Export')
+        exportFiles();
+    else if (entry.dataset.command === 'Import')
+        $('import').click();
+    else if (entry.dataset.option !== undefined)
         call(() => core._grimzy_toggle(Number(entry.dataset.option)));
     else
         call(() => core._grimzy_command(Commands[entry.dataset.command]));
@@ -646,12 +697,18 @@ document.addEventListener('click', (event) => {
         closeMenus();
 });
 window.addEventListener('resize', fitBoard);
+$('import').addEventListener('change', (event) => {
+    const chosen = [...event.target.files];
+    event.target.value = '';
+    importFiles(chosen);
+});
 
 // ---- Start ----
 const TextNames = ['AppTitle', 'GameMenu', 'NewGame', 'RecordsMI', 'ExitMI', 'SettingsMenu', 'AnimMI',
     'KonturMI', 'SoundMI', 'ColoMI', 'HelpMenu', 'AboutMI', 'LeaderCaption', 'ColorCaption', 'ColorOk',
     'ColorCancel', 'ColorDefaults', 'AboutCaption', 'AboutTitle', 'AboutCredit1', 'AboutCredit2', 'Board',
-    'Leaders', 'NameBox', 'AboutIcon', 'GameOver', 'BoardDescription'];
+    'Leaders', 'NameBox', 'AboutIcon', 'GameOver', 'ExportMI', 'ImportMI', 'ImportWrongName', 'ImportTooLarge',
+    'BoardDescription'];
 
 async function start() {
     fitBoard();
