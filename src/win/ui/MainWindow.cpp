@@ -76,10 +76,12 @@ bool TMainFrm::registerClass(HINSTANCE instance)
 }
 
 TMainFrm::TMainFrm(std::wstring exeDir, store::FilePlaces places)
-    : Game(static_cast<BoardView &>(*this)),
+    : Flow(static_cast<flow::FrontEnd &>(*this), m_files, std::move(places)),
+      Game(Flow.Game),
+      Scheme(Flow.Scheme),
+      Records(Flow.Records),
       m_exeDir(std::move(exeDir)),
-      m_click(m_exeDir),
-      m_places(std::move(places))
+      m_click(m_exeDir)
 { }
 
 TMainFrm::~TMainFrm()
@@ -195,13 +197,13 @@ void TMainFrm::show(int showCommand)
 
 void TMainFrm::FormShow()
 {
-    IniName = m_places.settings.path;
-    RecName = m_places.records.path;
-    LoadRecords();
+    IniName = Flow.places().settings.path;
+    RecName = Flow.places().records.path;
     win::useSystemColours();
-    Scheme.DefaultColors();
-    readSettings();
+    if (const auto settings = Flow.load())
+        m_framePos = {settings->x, settings->y};
     makeBoardBitmap();
+    Flow.setImage(m_pixels);
     // Placed, then enlarged as the monitor it stands on asks.
     const POINT at = ontoAMonitor(m_framePos, win::outerSize(display::BoardWidth, display::BoardHeight, Style,
                                                              ExStyle, true, 96));
@@ -209,14 +211,7 @@ void TMainFrm::FormShow()
     useScale(win::dpiOf(m_hwnd));
     resizeClient(at.x, at.y);
     // The tests replay a known game: GRIMZY_SEED, a number, takes the clock's place.
-    const wchar_t *seed = _wgetenv(L"GRIMZY_SEED");
-    wchar_t *end = nullptr;
-    const unsigned long value = seed ? wcstoul(seed, &end, 10) : 0;
-    if (seed && *seed && end && *end == L'\0')
-        Game.seed(uint32_t(value));
-    else
-        Game.seedFromClock();
-    Game.NewGameClick(game::StartedBy::Window);
+    Flow.start(flow::seedFrom(std::getenv("GRIMZY_SEED")));
 }
 
 void TMainFrm::makeBoardBitmap()
@@ -286,11 +281,6 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: {
         const int x = floorDiv(GET_X_LPARAM(lParam), m_scale);
         const int y = floorDiv(GET_Y_LPARAM(lParam), m_scale);
-        // A press with no pointer move since keyboard play would otherwise play the keyboard's
-        // group wherever it was pressed: the pointer takes over first.
-        if (m_keys.inUse())
-            FormMouseMove(x, y);
-        withdrawHint();
         FormMouseDown(x, y);
         return 0;
     }
@@ -321,13 +311,13 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // A modal window (the leader table, a dialog, a message box) takes the input.
         if (!wParam) {
             withdrawHint();
-            endKeyboardUse();
+            Flow.endKeyboardUse();
         }
         return 0;
     case WM_SYSCOLORCHANGE:
         win::useSystemColours();
         Scheme.updateLightColors();
-        redrawBoard();
+        Flow.redrawBoard();
         break;
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
@@ -377,6 +367,29 @@ bool TMainFrm::isTicked(UINT item) const
     return (GetMenuState(m_menu, item, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
+UINT TMainFrm::optionItem(flow::Option option)
+{
+    switch (option) {
+    case flow::Option::Animation:
+        return AnimMIId;
+    case flow::Option::Blocks:
+        return KonturMIId;
+    case flow::Option::Sound:
+        break;
+    }
+    return SoundMIId;
+}
+
+bool TMainFrm::ticked(flow::Option option) const
+{
+    return isTicked(optionItem(option));
+}
+
+void TMainFrm::setTicked(flow::Option option, bool on)
+{
+    CheckMenuItem(m_menu, optionItem(option), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
 void TMainFrm::FormPaint(HDC dc, const RECT &deviceArea)
 {
     const int left = std::max(0, floorDiv(int(deviceArea.left), m_scale));
@@ -399,8 +412,8 @@ void TMainFrm::blit(HDC dc, const display::Rect &board)
                    board.width, board.height, SRCCOPY);
     }
     // The keyboard's mark is drawn on the screen only; the board image never holds it.
-    if (m_keys.inUse()) {
-        const game::Cell cell = m_keys.cell();
+    if (Flow.keyboardCell().inUse()) {
+        const game::Cell cell = Flow.keyboardCell().cell();
         if (intersects(board, display::cellRect(cell.col, cell.row)))
             paintKeyMark(dc);
     }
@@ -409,7 +422,7 @@ void TMainFrm::blit(HDC dc, const display::Rect &board)
 
 void TMainFrm::paintKeyMark(HDC dc)
 {
-    const game::Cell cell = m_keys.cell();
+    const game::Cell cell = Flow.keyboardCell().cell();
     const display::Color colour = display::markColor(Scheme, Game.Board(cell.col, cell.row));
     HBRUSH brush = CreateSolidBrush(colorRef(display::toPixel(colour)));
     for (const display::Point dot : display::keyMarkDots(cell.col, cell.row)) {
@@ -419,37 +432,52 @@ void TMainFrm::paintKeyMark(HDC dc)
     DeleteObject(brush);
 }
 
-void TMainFrm::DrawCell(int col, int row, bool pressed)
-{
-    const auto look = isTicked(KonturMIId) ? display::PressedLook::Block : display::PressedLook::Sunken;
-    display::paintCell(m_pixels, Scheme, col, row, Game.Board(col, row), pressed, look);
-    markDirty(display::cellRect(col, row));
-}
-
-void TMainFrm::markDirty(const display::Rect &board)
-{
-    m_dirty = unite(m_dirty, board);
-}
-
-void TMainFrm::present()
+void TMainFrm::present(const std::vector<display::Rect> &areas)
 {
     // Straight onto the window, not a repaint asked for later: each frame of the settling must be
     // on the screen before the next cell moves. Only what changed since the last present is copied.
-    if (m_dirty.isEmpty())
+    display::Rect dirty;
+    for (const display::Rect &area : areas)
+        dirty = unite(dirty, area);
+    if (dirty.isEmpty())
         return;
-    const display::Rect dirty = std::exchange(m_dirty, display::Rect{});
     HDC dc = GetDC(m_hwnd);
     blit(dc, dirty);
     ReleaseDC(m_hwnd, dc);
 }
 
-void TMainFrm::redrawBoard()
+int TMainFrm::frameRate() const
 {
-    for (int col = 1; col <= game::Cols; ++col)
-        for (int row = 1; row <= game::Rows; ++row)
-            DrawCell(col, row, false);
-    // Shown at once, so no part of the window keeps the old look until the next hover.
-    present();
+    HDC dc = GetDC(m_hwnd);
+    const int rate = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
+    if (dc)
+        ReleaseDC(m_hwnd, dc);
+    return rate > 1 ? rate : 60; // 0 and 1 stand for the hardware's default
+}
+
+void TMainFrm::waitForFrame()
+{
+    // The compositor's next frame, where there is one (the library loaded at the first settling
+    // that waits), and in any case a whole frame's time since the present: the frame stays on
+    // the screen at least that long. Input waits in the queue meanwhile.
+    using Flush = HRESULT(WINAPI *)();
+    static const Flush flush = [] {
+        HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+        return dwm ? reinterpret_cast<Flush>(reinterpret_cast<void *>(GetProcAddress(dwm, "DwmFlush"))) : nullptr;
+    }();
+    LARGE_INTEGER frequency, presentedAt, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&presentedAt);
+    if (flush)
+        flush();
+    const LONGLONG frame = frequency.QuadPart / frameRate();
+    for (;;) {
+        QueryPerformanceCounter(&now);
+        const LONGLONG left = presentedAt.QuadPart + frame - now.QuadPart;
+        if (left <= 0)
+            break;
+        Sleep(DWORD(std::max<LONGLONG>(1, left * 1000 / frequency.QuadPart)));
+    }
 }
 
 void TMainFrm::setCaption(const std::string &text)
@@ -457,15 +485,9 @@ void TMainFrm::setCaption(const std::string &text)
     SetWindowTextW(m_hwnd, win::widen(text).c_str());
 }
 
-bool TMainFrm::animates() const
+void TMainFrm::playCue()
 {
-    return isTicked(AnimMIId);
-}
-
-void TMainFrm::cue()
-{
-    if (isTicked(SoundMIId))
-        m_click.play();
+    m_click.play();
 }
 
 void TMainFrm::onPointerMove(POINT client)
@@ -480,54 +502,27 @@ void TMainFrm::onPointerMove(POINT client)
     // that is no move of the player's, and must not take the group away from the keyboard.
     const bool moved = !m_lastPointer || m_lastPointer->x != screen.x || m_lastPointer->y != screen.y;
     m_lastPointer = screen;
-    if (!moved && m_keys.inUse())
+    if (!moved && Flow.keyboardCell().inUse())
         return;
     FormMouseMove(floorDiv(client.x, m_scale), floorDiv(client.y, m_scale));
 }
 
 void TMainFrm::FormMouseMove(int x, int y)
 {
-    const auto cell = display::cellAt(x, y);
-    if (!cell)
-        return;
-    endKeyboardUse();
-    hoverCell(cell->col, cell->row, HintSpot::Pointer);
+    Flow.pointerMove(x, y);
 }
 
-void TMainFrm::hoverCell(int col, int row, HintSpot spot)
+void TMainFrm::showHint(const std::string &text, flow::HintSpot where, const display::Rect &spot)
 {
-    switch (Game.hoverCell(col, row)) {
-    case game::Hover::Unchanged:
-        break;
-    case game::Hover::Cleared:
-        setHint({}, spot);
-        break;
-    case game::Hover::Searched:
-        if (Game.GroupSize > 1 && Game.SelColor != 0)
-            setHint(win::widen(std::to_string(Game.GroupSize * Game.GroupSize)), spot);
-        else
-            setHint({}, spot);
-        break;
-    }
-}
-
-void TMainFrm::setHint(const std::wstring &text, HintSpot spot)
-{
-    // Every new text is shown afresh where the pointer or the keyboard is now, with its full time,
-    // even when it reads as the last one did: it belongs to another group.
     withdrawHint();
-    m_hint = text;
-    if (text.empty())
-        return;
+    m_hint = win::widen(text);
     POINT at;
-    if (spot == HintSpot::Pointer) {
+    if (where == flow::HintSpot::Pointer) {
         GetCursorPos(&at);
         at.x += 2 * m_scale; // clear of the pointer's arrow
         at.y += 20 * m_scale;
     } else {
-        const game::Cell cell = m_keys.cell();
-        const display::Rect rect = display::cellRect(cell.col, cell.row);
-        at = {rect.x * m_scale, (rect.y + rect.height + 3) * m_scale};
+        at = {spot.x * m_scale, (spot.y + spot.height + 3) * m_scale};
         ClientToScreen(m_hwnd, &at);
     }
     // Shown once the board's new frame is on the screen: the pressed group first, then its value.
@@ -564,26 +559,12 @@ void TMainFrm::withdrawHint()
 
 void TMainFrm::FormMouseDown(int x, int y)
 {
-    if (const auto cell = display::cellAt(x, y)) {
-        Game.DownCol = static_cast<uint8_t>(cell->col);
-        Game.DownRow = static_cast<uint8_t>(cell->row);
-    }
+    Flow.pointerPress(flow::Button::Left, x, y);
 }
 
 void TMainFrm::FormMouseUp(int x, int y)
 {
-    if (!Game.canPlay() || !display::inCellSquare(Game.DownCol, Game.DownRow, x, y))
-        return;
-    playMarkedGroup();
-}
-
-void TMainFrm::playMarkedGroup()
-{
-    win::guarded(m_hwnd, [&] {
-        cue();
-        if (Game.PlayMove())
-            AddRecord();
-    });
+    Flow.pointerRelease(flow::Button::Left, x, y);
 }
 
 bool TMainFrm::FormKeyDown(WPARAM key)
@@ -593,20 +574,20 @@ bool TMainFrm::FormKeyDown(WPARAM key)
         return false;
     switch (key) {
     case VK_LEFT:
-        moveKeyboardCell(game::Arrow::Left);
+        Flow.act(flow::Action::Left);
         return true;
     case VK_RIGHT:
-        moveKeyboardCell(game::Arrow::Right);
+        Flow.act(flow::Action::Right);
         return true;
     case VK_UP:
-        moveKeyboardCell(game::Arrow::Up);
+        Flow.act(flow::Action::Up);
         return true;
     case VK_DOWN:
-        moveKeyboardCell(game::Arrow::Down);
+        Flow.act(flow::Action::Down);
         return true;
     case VK_RETURN: // the keypad's Enter too
     case VK_SPACE:
-        playFromKeyboard();
+        Flow.act(flow::Action::Play);
         return true;
     default:
         return false;
@@ -630,84 +611,51 @@ std::optional<game::Cell> TMainFrm::cellUnderPointer() const
     return game::Cell{cell->col, cell->row};
 }
 
-void TMainFrm::moveKeyboardCell(game::Arrow arrow)
-{
-    const bool wasInUse = m_keys.inUse();
-    const game::Cell from = m_keys.cell();
-    if (!m_keys.arrow(arrow, cellUnderPointer()))
-        return; // pushed against an edge: the cell stays, and so does everything else
-    if (wasInUse)
-        markDirty(display::cellRect(from.col, from.row));
-    keyboardArrived();
-}
-
-void TMainFrm::keyboardArrived()
-{
-    const game::Cell cell = m_keys.cell();
-    markDirty(display::cellRect(cell.col, cell.row));
-    hoverCell(cell.col, cell.row, HintSpot::Cell);
-    present(); // the mark, when the rules themselves had nothing to show
-}
-
-void TMainFrm::playFromKeyboard()
-{
-    if (!m_keys.inUse())
-        return;
-    // What a left press and release on the keyboard's cell would do.
-    const game::Cell cell = m_keys.cell();
-    withdrawHint();
-    Game.DownCol = static_cast<uint8_t>(cell.col);
-    Game.DownRow = static_cast<uint8_t>(cell.row);
-    if (!Game.canPlay())
-        return;
-    playMarkedGroup();
-    // The group that settled under the cell is found at once, so play goes on without an arrow.
-    // A window shown at the game's end has ended keyboard use, and then there is none to find.
-    if (m_keys.inUse())
-        keyboardArrived();
-}
-
-void TMainFrm::endKeyboardUse()
-{
-    if (!m_keys.inUse())
-        return;
-    const game::Cell cell = m_keys.cell();
-    m_keys.endUse();
-    markDirty(display::cellRect(cell.col, cell.row));
-    present();
-}
-
 void TMainFrm::ExitMIClick()
+{
+    Flow.command(flow::Command::Exit);
+}
+
+void TMainFrm::closeWindow()
 {
     SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
 }
 
 void TMainFrm::NewGameClick()
 {
-    endKeyboardUse();
-    win::guarded(m_hwnd, [&] { Game.NewGameClick(game::StartedBy::Player); });
+    Flow.command(flow::Command::NewGame);
 }
 
 void TMainFrm::AboutMIClick()
 {
-    win::guarded(m_hwnd, [&] {
-        auto about = std::make_unique<TAboutFrm>();
-        about->create(m_hwnd);
-        cue();
-        about->showModal(m_hwnd);
-        cue();
-    });
+    Flow.command(flow::Command::About);
+}
+
+void TMainFrm::showAbout()
+{
+    auto about = std::make_unique<TAboutFrm>();
+    about->create(m_hwnd);
+    about->showModal(m_hwnd);
 }
 
 void TMainFrm::ColoMIClick()
 {
-    win::guarded(m_hwnd, [&] {
-        auto dialog = std::make_unique<TColorFrm>(Scheme);
-        dialog->create(m_hwnd);
-        cue();
-        if (dialog->showModal(m_hwnd))
-            redrawBoard();
-        dialog.reset();
-        cue();
-    });
+    Flow.command(flow::Command::Colours);
+}
+
+bool TMainFrm::showColours()
+{
+    auto dialog = std::make_unique<TColorFrm>(Scheme);
+    dialog->create(m_hwnd);
+    return dialog->showModal(m_hwnd);
+}
+
+void TMainFrm::showMessage(const std::string &text)
+{
+    win::showMessage(m_hwnd, win::widen(text).c_str());
+}
+
+void TMainFrm::showError(const std::string &text)
+{
+    win::showErrorBox(m_hwnd, text);
 }

@@ -2,10 +2,11 @@
 // other windows.
 #pragma once
 
-#include "BoardView.h"
 #include "ClickSound.h"
 #include "ColorScheme.h"
+#include "FrontEnd.h"
 #include "Game.h"
+#include "GameFlow.h"
 #include "Geometry.h"
 #include "FilePlaces.h"
 #include "KeyboardCell.h"
@@ -20,10 +21,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TRecFrm;
 
-class TMainFrm final : public win::Window, private BoardView
+class TMainFrm final : public win::Window, private flow::FrontEnd
 {
 public:
     // The window's class; once per process, before the first window.
@@ -41,9 +43,11 @@ public:
     // F5 and Esc, for the message loop.
     HACCEL accelerators() const { return m_accelerators; }
 
-    game::Game Game;
-    display::ColorScheme Scheme;
-    store::RecordTable Records{};
+    // The game's flow; the window forwards its messages there and does what it is told.
+    flow::GameFlow Flow;
+    game::Game &Game;
+    display::ColorScheme &Scheme;
+    store::RecordTable &Records;
     store::FilePath IniName; // the settings file written at close
     store::FilePath RecName; // the leader-table file written when a score enters
     std::unique_ptr<TRecFrm> RecFrm; // made when first shown
@@ -61,8 +65,6 @@ public:
     void AboutMIClick();
     void ColoMIClick();
     void RecordsMIClick();
-    void LoadRecords();
-    void AddRecord();
 
     // The menu's commands; the three options' check marks are the options themselves.
     enum Command : UINT {
@@ -80,13 +82,24 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // BoardView
-    void DrawCell(int col, int row, bool pressed) override;
-    void present() override;
+    // flow::FrontEnd
+    void present(const std::vector<display::Rect> &areas) override;
     void setCaption(const std::string &text) override;
-    bool animates() const override;
-
-    enum class HintSpot { Pointer, Cell }; // beside the pointer, or below a whole cell
+    void showHint(const std::string &text, flow::HintSpot where, const display::Rect &spot) override;
+    void withdrawHint() override;
+    void playCue() override;
+    bool ticked(flow::Option option) const override;
+    void setTicked(flow::Option option, bool on) override;
+    std::optional<game::Cell> cellUnderPointer() const override;
+    std::string askName(int row) override;
+    void showTable() override;
+    bool showColours() override;
+    void showAbout() override;
+    void showMessage(const std::string &text) override;
+    void showError(const std::string &text) override;
+    void closeWindow() override;
+    int frameRate() const override;
+    void waitForFrame() override;
 
     HMENU buildMenu();
     void onCommand(UINT id);
@@ -95,32 +108,19 @@ private:
     void useScale(UINT dpi);
     void resizeClient(int left, int top);
     void makeBoardBitmap();
-    void redrawBoard();
     void blit(HDC dc, const display::Rect &board);
     void paintKeyMark(HDC dc);
-    void cue();
-    void hoverCell(int col, int row, HintSpot spot);
-    void setHint(const std::wstring &text, HintSpot spot);
     void showPendingHint();
     bool makeTooltip();
     TRecFrm &leaderWindow(); // made the first time it is asked for
-    void withdrawHint();
-    void playMarkedGroup();
-    void moveKeyboardCell(game::Arrow arrow);
-    void playFromKeyboard();
-    void keyboardArrived();
-    void endKeyboardUse();
-    void markDirty(const display::Rect &board);
-    std::optional<game::Cell> cellUnderPointer() const;
+    static UINT optionItem(flow::Option option);
 
-    void readSettings();
-    store::Settings currentSettings() const;
+    // The outer top-left corner, frame included, in device pixels, for the settings file.
+    POINT framePosition() const;
 
     std::wstring m_exeDir;
     win::ClickSound m_click;
     winfiles::WinFiles m_files;
-    store::FilePlaces m_places;
-    store::UnsavedRecords m_unsaved; // scores this copy put in Records whose write failed
     HMENU m_menu = nullptr;
     HACCEL m_accelerators = nullptr;
     HWND m_tooltip = nullptr;
@@ -131,11 +131,9 @@ private:
     HBITMAP m_bitmap = nullptr; // BoardBmp: a DIB section whose pixels the core draws into
     HDC m_bitmapDC = nullptr;
     display::PixelView m_pixels;
-    display::Rect m_dirty; // board pixels drawn since the last present, or the mark moved
     int m_scale = 1;
     POINT m_framePos = {240, 110}; // the outer top-left corner, in device pixels
     std::optional<POINT> m_lastPointer; // screen position of the last pointer move
     bool m_trackingLeave = false;
-    game::KeyboardCell m_keys;
     bool m_shown = false;
 };
