@@ -545,6 +545,11 @@ const cases = {
     },
 };
 
+if (require.main !== module) {
+    module.exports = {Browser, serve, children, work};
+    return;
+}
+
 async function main() {
     if (!cases[which])
         fail(`no case ${which}; the cases: ${Object.keys(cases)}`);

@@ -182,7 +182,10 @@ function present(rects, count) {
 
 // One present of the core on each frame of the screen: the core has put the settling's moves
 // together into about a third of a second of frames already.
-function drawFrames() {
+let firstDrawn = 0;
+function drawFrames(now) {
+    if (!firstDrawn)
+        firstDrawn = now;
     for (let n = 0; n < 1 && frames.length; ++n)
         for (const [image, x, y] of frames.shift())
             context.putImageData(image, x, y);
@@ -739,6 +742,8 @@ window.grimzy = {
     idle: () => frames.length ? new Promise((done) => idleWaiters.push(done)) : Promise.resolve(),
     stored: async (name) => { const found = await readFiles(); return found[name] ? Array.from(found[name]) : null; },
     sleeping: () => sleeping,
+    // The time of the frame that first drew the board, from the start of the navigation (ms).
+    firstDrawn: () => firstDrawn,
     ready: start(),
 };
 })();
