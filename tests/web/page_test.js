@@ -146,8 +146,10 @@ class Page {
     }
     async waitFor(expression) {
         // Polled on the page's own frames, so it waits for the page and no longer.
-        return this.eval(`new Promise((resolve) => { const look = () => { const v = (${expression}); ` +
-                         `if (v) resolve(v); else requestAnimationFrame(look); }; look(); })`);
+        // A hidden tab draws no frames: it looks again as soon as its other tasks have run.
+        return this.eval(`new Promise((resolve) => { const look = async () => { const v = await (${expression}); ` +
+                         `if (v) resolve(v); else if (document.visibilityState === 'visible') requestAnimationFrame(look); ` +
+                         `else { const c = new MessageChannel(); c.port1.onmessage = look; c.port2.postMessage(0); } }; look(); })`);
     }
     async key(key, code, keyCode, text) {
         const base = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
@@ -264,6 +266,24 @@ async function groupCell(page, min = 2) {
                      `const n = /, (\\d+) куб/.exec(label); if (n && Number(n[1]) >= ${min}) return {col, row, size: Number(n[1]), label}; } return null; })()`);
 }
 
+// The native core's whole game by keys, from the key `from` on, into the leader table as «Иван».
+async function playKeysGame(page, from = 0) {
+    const keys = fs.readFileSync(path.join(refDir, 'keys.txt'), 'utf8').trim();
+    const Keys = {l: ['ArrowLeft', 37], r: ['ArrowRight', 39], u: ['ArrowUp', 38], d: ['ArrowDown', 40], p: ['Enter', 13]};
+    for (const key of keys.slice(from)) {
+        const [name, code] = Keys[key];
+        if (key === 'p')
+            await page.key(name, name, code, '\r');
+        else
+            await page.key(name, name, code);
+    }
+    // The leader window, its name box focused.
+    await page.waitFor('document.getElementById("leaders").open && document.activeElement && document.activeElement.tagName === "INPUT"');
+    await page.send('Input.insertText', {text: 'Иван'});
+    await page.key('Enter', 'Enter', 13, '\r');
+    await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+}
+
 const cases = {
     async firstBoard(browser, url) {
         for (const scale of [1, 2]) {
@@ -318,25 +338,12 @@ const cases = {
         const page = await browser.page(1);
         await page.open(`${url}?seed=${Seed}&sw=off`);
         const known = facts();
-        const keys = fs.readFileSync(path.join(refDir, 'keys.txt'), 'utf8').trim();
-        const Keys = {l: ['ArrowLeft', 37], r: ['ArrowRight', 39], u: ['ArrowUp', 38], d: ['ArrowDown', 40], p: ['Enter', 13]};
         // The hint at the first arrow, and the focused cell of the grid.
         await page.key('ArrowLeft', 'ArrowLeft', 37);
         const hint = await page.eval('document.getElementById("hint").style.display === "block" ? document.getElementById("hint").textContent : ""');
         if (hint !== known.hint)
             fail(`the first arrow's hint reads «${hint}», the core's «${known.hint}»`);
-        for (const key of keys.slice(1)) {
-            const [name, code] = Keys[key];
-            if (key === 'p')
-                await page.key(name, name, code, '\r');
-            else
-                await page.key(name, name, code);
-        }
-        // The leader window, its name box focused.
-        await page.waitFor('document.getElementById("leaders").open && document.activeElement && document.activeElement.tagName === "INPUT"');
-        await page.send('Input.insertText', {text: 'Иван'});
-        await page.key('Enter', 'Enter', 13, '\r');
-        await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+        await playKeysGame(page, 1);
         await page.settled();
         const title = await page.eval('document.title');
         if (title !== known.caption)
