@@ -11,8 +11,8 @@ namespace display {
 
 namespace {
 
-constexpr int Columns = BoardWidth / CellSize;
-constexpr int Rows = BoardHeight / CellSize;
+[[maybe_unused]] constexpr int Columns = BoardWidth / CellSize;
+[[maybe_unused]] constexpr int Rows = BoardHeight / CellSize;
 
 // How far apart two plain colours are: their largest difference in any one channel.
 int channelDistance(Color a, Color b)

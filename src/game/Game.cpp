@@ -104,7 +104,26 @@ int Game::randomBelow(int bound)
         assert(value >= 0 && value < bound);
         return value;
     }
-    return std::uniform_int_distribution<int>(0, bound - 1)(m_engine);
+    return int(drawBelow(m_engine, uint32_t(bound)));
+}
+
+uint32_t drawBelow(std::mt19937 &engine, uint32_t bound)
+{
+    // Multiply and shift (Lemire): the 32-bit draw times the bound, whose high half is the
+    // number. Draws whose low half falls below 2^32 mod bound are drawn again, so that every
+    // number is equally likely. The same steps, in the same order, as GCC's standard library
+    // takes for a uniform_int_distribution over this engine, so a seed gives the boards it always
+    // gave, while no other standard library (clang's libc++, in the browser) changes them.
+    uint64_t product = uint64_t(uint32_t(engine())) * bound;
+    auto low = uint32_t(product);
+    if (low < bound) {
+        const uint32_t threshold = uint32_t(-bound) % bound;
+        while (low < threshold) {
+            product = uint64_t(uint32_t(engine())) * bound;
+            low = uint32_t(product);
+        }
+    }
+    return uint32_t(product >> 32);
 }
 
 void Game::NewGameClick(StartedBy origin)

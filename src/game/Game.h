@@ -36,6 +36,9 @@ using RandomSource = std::function<int(int bound)>;
 // Reads the board alone; the marks and the view are left as they are.
 int groupSizeAt(const Grid &board, int col, int row);
 
+// A number in [0, bound) drawn from `engine`, 0 < bound; the same on every platform.
+uint32_t drawBelow(std::mt19937 &engine, uint32_t bound);
+
 // The number of single cell moves the settling makes on `board`, a board with the removed group
 // already empty: one present each while smooth animation is on.
 int settleMoveCount(const Grid &board);

@@ -57,4 +57,12 @@ inline constexpr char NoName[] = "без имени";
 inline constexpr char NameBox[] = "Имя";
 } // namespace spoken
 
+// The browser's game: its two files carried to and from the player's own folders.
+namespace web {
+inline constexpr char ExportMI[] = "Сохранить файлы игры...";
+inline constexpr char ImportMI[] = "Загрузить файлы игры...";
+inline constexpr char ImportWrongName[] = "Загрузить можно только файлы Grimzy.ini и Record.dat.";
+inline constexpr char ImportTooLarge[] = "Файл слишком велик для файла игры: ";
+} // namespace web
+
 } // namespace game::texts

@@ -3,7 +3,6 @@
 // std::filesystem, which on Windows brings the C++ library's whole locale machinery with it.
 #pragma once
 
-#include <compare>
 #include <string>
 #include <string_view>
 
@@ -37,7 +36,8 @@ public:
     std::string generic() const;
 
     friend bool operator==(const FilePath &, const FilePath &) = default;
-    friend auto operator<=>(const FilePath &, const FilePath &) = default;
+    // For ordered maps; no <=>, which Emscripten's libc++ 13 lacks for std::string.
+    friend bool operator<(const FilePath &a, const FilePath &b) { return a.m_native < b.m_native; }
 
 private:
     String m_native;

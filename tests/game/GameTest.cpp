@@ -192,6 +192,45 @@ TEST(NewGameState, ASeedReplaysItsSequenceOfBoards)
     EXPECT_NE(second.Board, boards[0]);
 }
 
+#if defined(__GLIBCXX__)
+// The boards a seed gave with GCC's standard library stay the boards it gives everywhere: the
+// game's own draw takes the same numbers from the engine as that library's distribution, bound
+// by bound, including the draws it throws away (bounds near 2^32 throw away nearly half).
+TEST(Draw, GivesWhatGccsDistributionGaveForEveryBound)
+{
+    const uint32_t bounds[] = {1u, 2u, 3u, 5u, 7u, 30u, 600u, 65537u, 0x7FFFFFFFu, 0x80000001u, 0xFFFFFFFFu};
+    for (const uint32_t bound : bounds) {
+        for (uint32_t seed = 0; seed < 200; ++seed) {
+            std::mt19937 ours(seed);
+            std::mt19937 theirs(seed);
+            std::uniform_int_distribution<uint32_t> distribution(0, bound - 1);
+            for (int n = 0; n < 100; ++n) {
+                const uint32_t drawn = drawBelow(ours, bound);
+                ASSERT_EQ(drawn, distribution(theirs)) << "bound " << bound << ", seed " << seed << ", draw " << n;
+                ASSERT_LT(drawn, bound);
+            }
+            ASSERT_EQ(ours, theirs) << "the engines went apart: bound " << bound << ", seed " << seed;
+        }
+    }
+}
+#endif
+
+// Every number below the bound comes up, and about equally often, also with clang's library.
+TEST(Draw, CoversTheRangeEvenly)
+{
+    std::mt19937 engine(7);
+    for (const uint32_t bound : {1u, 2u, 5u, 30u}) {
+        std::vector<int> seen(bound, 0);
+        const int draws = 6000 * int(bound);
+        for (int n = 0; n < draws; ++n)
+            ++seen[drawBelow(engine, bound)];
+        for (uint32_t value = 0; value < bound; ++value) {
+            EXPECT_GT(seen[value], 5500) << "bound " << bound << ", value " << value;
+            EXPECT_LT(seen[value], 6500) << "bound " << bound << ", value " << value;
+        }
+    }
+}
+
 // ---- Group search ----
 
 struct SearchCase

@@ -1,0 +1,586 @@
+// The page played from outside: Debian's headless Chromium, driven through its DevTools protocol
+// over a pipe with real input events, the folder served by Python's own server on 127.0.0.1.
+//   node page_test.js WEBDIR REFDIR CASE
+// REFDIR holds what the native core made for the same seed (web_reference). Every case waits
+// for events or for the page's own promises, never for a fixed time.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const [webDir, refDir, which] = process.argv.slice(2);
+const Seed = 12345;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grimzy-web-'));
+const children = [];
+
+function fail(message) {
+    throw new Error(message);
+}
+
+// ---- The server ----
+function serve(dir) {
+    return new Promise((resolve, reject) => {
+        const server = spawn('/usr/bin/python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                             {stdio: ['ignore', 'pipe', 'pipe']});
+        children.push(server);
+        let said = '';
+        server.stdout.on('data', (chunk) => {
+            said += chunk;
+            const found = /port (\d+)/.exec(said);
+            if (found)
+                resolve({port: Number(found[1]), process: server});
+        });
+        server.on('exit', () => reject(new Error('the server ended: ' + said)));
+    });
+}
+
+// ---- The browser ----
+class Browser {
+    constructor(profile) {
+        const args = ['--headless=new', '--disable-gpu', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
+            '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            '--autoplay-policy=no-user-gesture-required', '--lang=ru', '--hide-scrollbars'];
+        if (process.getuid && process.getuid() === 0)
+            args.push('--no-sandbox');
+        this.log = fs.openSync(path.join(work, 'chromium.log'), 'a');
+        this.process = spawn('/usr/bin/chromium', args, {stdio: ['ignore', this.log, this.log, 'pipe', 'pipe']});
+        children.push(this.process);
+        this.next = 1;
+        this.waiting = new Map();
+        this.listeners = [];
+        let buffer = Buffer.alloc(0);
+        this.process.stdio[4].on('data', (chunk) => {
+            buffer = Buffer.concat([buffer, chunk]);
+            let end;
+            while ((end = buffer.indexOf(0)) >= 0) {
+                const message = JSON.parse(buffer.subarray(0, end).toString());
+                buffer = buffer.subarray(end + 1);
+                if (message.id && this.waiting.has(message.id)) {
+                    const {resolve, reject, method} = this.waiting.get(message.id);
+                    this.waiting.delete(message.id);
+                    if (message.error)
+                        reject(new Error(`${method}: ${message.error.message}`));
+                    else
+                        resolve(message.result);
+                } else if (message.method) {
+                    for (const listener of [...this.listeners])
+                        listener(message);
+                }
+            }
+        });
+    }
+    send(method, params = {}, sessionId) {
+        const id = this.next++;
+        const message = {id, method, params};
+        if (sessionId)
+            message.sessionId = sessionId;
+        this.process.stdio[3].write(JSON.stringify(message) + '\0');
+        return new Promise((resolve, reject) => this.waiting.set(id, {resolve, reject, method}));
+    }
+    event(method, sessionId, test = () => true) {
+        return new Promise((resolve) => {
+            const listener = (message) => {
+                if (message.method === method && (!sessionId || message.sessionId === sessionId) && test(message.params)) {
+                    this.listeners.splice(this.listeners.indexOf(listener), 1);
+                    resolve(message.params);
+                }
+            };
+            this.listeners.push(listener);
+        });
+    }
+    async page(scale, width = 800, height = 600, mobile = false) {
+        const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+        const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
+        const page = new Page(this, sessionId);
+        await page.send('Page.enable');
+        await page.send('Runtime.enable');
+        await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: scale, mobile});
+        if (mobile)
+            await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
+        return page;
+    }
+    async close() {
+        try {
+            await Promise.race([this.send('Browser.close'), new Promise((r) => this.process.once('exit', r))]);
+        } catch (error) {
+            // already gone
+        }
+        if (this.process.exitCode === null)
+            await new Promise((r) => this.process.once('exit', r));
+    }
+}
+
+class Page {
+    constructor(browser, sessionId) {
+        this.browser = browser;
+        this.sessionId = sessionId;
+    }
+    send(method, params) {
+        return this.browser.send(method, params, this.sessionId);
+    }
+    async open(url) {
+        const loaded = this.browser.event('Page.loadEventFired', this.sessionId);
+        await this.send('Page.navigate', {url});
+        await loaded;
+        await this.eval('grimzy.ready');
+        await this.settled();
+    }
+    async reload() {
+        const loaded = this.browser.event('Page.loadEventFired', this.sessionId);
+        await this.send('Page.reload', {});
+        await loaded;
+        await this.eval('grimzy.ready');
+        await this.settled();
+    }
+    async eval(expression) {
+        const result = await this.send('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true});
+        if (result.exceptionDetails)
+            fail(`${expression}: ${JSON.stringify(result.exceptionDetails)}`);
+        return result.result.value;
+    }
+    // The settling drawn to its end, and the page's next frame on the screen.
+    async settled() {
+        await this.eval('grimzy.idle().then(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))');
+    }
+    async waitFor(expression) {
+        // Polled on the page's own frames, so it waits for the page and no longer.
+        // A hidden tab draws no frames: it looks again as soon as its other tasks have run.
+        return this.eval(`new Promise((resolve) => { const look = async () => { const v = await (${expression}); ` +
+                         `if (v) resolve(v); else if (document.visibilityState === 'visible') requestAnimationFrame(look); ` +
+                         `else { const c = new MessageChannel(); c.port1.onmessage = look; c.port2.postMessage(0); } }; look(); })`);
+    }
+    async key(key, code, keyCode, text) {
+        const base = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
+        await this.send('Input.dispatchKeyEvent', {type: text ? 'keyDown' : 'rawKeyDown', ...base, ...(text ? {text} : {})});
+        await this.send('Input.dispatchKeyEvent', {type: 'keyUp', ...base});
+    }
+    async mouse(type, x, y, button = 'none') {
+        await this.send('Input.dispatchMouseEvent', {type, x, y, button, clickCount: type === 'mouseMoved' ? 0 : 1,
+                                                      buttons: type === 'mousePressed' ? 1 : 0});
+    }
+    async tap(x, y) {
+        await this.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+        await this.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    }
+    async board() {
+        return this.eval('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); ' +
+                         'return {x: r.left, y: r.top, width: r.width, height: r.height}; })()');
+    }
+    // The canvas's device pixels, R, G, B, A.
+    async shot(scale) {
+        const box = await this.board();
+        const {data} = await this.send('Page.captureScreenshot', {format: 'png', captureBeyondViewport: false,
+            clip: {x: box.x, y: box.y, width: box.width, height: box.height, scale: 1}});
+        return decodePng(Buffer.from(data, 'base64'));
+    }
+}
+
+// ---- PNG, as Chromium writes it: 8-bit RGB or RGBA, filtered rows ----
+function decodePng(bytes) {
+    let at = 8;
+    let width = 0, height = 0, channels = 0;
+    const parts = [];
+    while (at < bytes.length) {
+        const length = bytes.readUInt32BE(at);
+        const type = bytes.toString('latin1', at + 4, at + 8);
+        const data = bytes.subarray(at + 8, at + 8 + length);
+        if (type === 'IHDR') {
+            width = data.readUInt32BE(0);
+            height = data.readUInt32BE(4);
+            channels = {2: 3, 6: 4}[data[9]];
+            if (data[8] !== 8 || !channels)
+                fail('a PNG of another kind');
+        } else if (type === 'IDAT') {
+            parts.push(data);
+        }
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(parts));
+    const stride = width * channels;
+    const out = Buffer.alloc(width * height * 4);
+    let previous = Buffer.alloc(stride);
+    for (let y = 0; y < height; ++y) {
+        const filter = raw[y * (stride + 1)];
+        const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+        for (let i = 0; i < stride; ++i) {
+            const a = i >= channels ? line[i - channels] : 0;
+            const b = previous[i];
+            const c = i >= channels ? previous[i - channels] : 0;
+            let p = 0;
+            if (filter === 1) p = a;
+            else if (filter === 2) p = b;
+            else if (filter === 3) p = (a + b) >> 1;
+            else if (filter === 4) {
+                const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+                p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            line[i] = (line[i] + p) & 255;
+        }
+        for (let x = 0; x < width; ++x) {
+            out[(y * width + x) * 4] = line[x * channels];
+            out[(y * width + x) * 4 + 1] = line[x * channels + 1];
+            out[(y * width + x) * 4 + 2] = line[x * channels + 2];
+            out[(y * width + x) * 4 + 3] = 255;
+        }
+        previous = line;
+    }
+    return {width, height, pixels: out};
+}
+
+// Every device pixel of the canvas against the board pixel it shows, `scale` × `scale` squares.
+function comparePicture(shot, reference, scale, what) {
+    if (shot.width !== 600 * scale || shot.height !== 400 * scale)
+        fail(`${what}: the board is ${shot.width} × ${shot.height} device pixels, not ${600 * scale} × ${400 * scale}`);
+    let wrong = 0;
+    let first = '';
+    for (let y = 0; y < shot.height; ++y)
+        for (let x = 0; x < shot.width; ++x) {
+            const s = (y * shot.width + x) * 4;
+            const r = (Math.floor(y / scale) * 600 + Math.floor(x / scale)) * 4;
+            if (shot.pixels[s] !== reference[r] || shot.pixels[s + 1] !== reference[r + 1] || shot.pixels[s + 2] !== reference[r + 2]) {
+                if (!wrong)
+                    first = `device pixel ${x},${y}: ${shot.pixels.subarray(s, s + 3).join(',')} where the core drew ${reference.subarray(r, r + 3).join(',')}`;
+                ++wrong;
+            }
+        }
+    if (wrong)
+        fail(`${what}: ${wrong} device pixels differ from the native core's picture; the first at ${first}`);
+}
+
+const reference = (name) => fs.readFileSync(path.join(refDir, name));
+const facts = () => Object.fromEntries(fs.readFileSync(path.join(refDir, 'facts.txt'), 'utf8').trim().split('\n')
+    .map((line) => [line.slice(0, line.indexOf(' ')), line.slice(line.indexOf(' ') + 1)]));
+
+// Board pixel (x, y) on the screen, in CSS pixels, at its middle.
+async function screenPoint(page, x, y) {
+    const box = await page.board();
+    return [box.x + (x + 0.5) * box.width / 600, box.y + (y + 0.5) * box.height / 400];
+}
+
+// The first cell, in reading order, whose group has `min` cubes or more, from the core's board.
+async function groupCell(page, min = 2) {
+    return page.eval(`(() => { for (let row = 1; row <= 20; ++row) for (let col = 1; col <= 30; ++col) ` +
+                     `{ const label = document.querySelectorAll('[role=gridcell]')[(row - 1) * 30 + col - 1].getAttribute('aria-label'); ` +
+                     `const n = /, (\\d+) куб/.exec(label); if (n && Number(n[1]) >= ${min}) return {col, row, size: Number(n[1]), label}; } return null; })()`);
+}
+
+// The native core's whole game by keys, from the key `from` on, into the leader table as «Иван».
+async function playKeysGame(page, from = 0) {
+    const keys = fs.readFileSync(path.join(refDir, 'keys.txt'), 'utf8').trim();
+    const Keys = {l: ['ArrowLeft', 37], r: ['ArrowRight', 39], u: ['ArrowUp', 38], d: ['ArrowDown', 40], p: ['Enter', 13]};
+    for (const key of keys.slice(from)) {
+        const [name, code] = Keys[key];
+        if (key === 'p')
+            await page.key(name, name, code, '\r');
+        else
+            await page.key(name, name, code);
+    }
+    // The leader window, its name box focused.
+    await page.waitFor('document.getElementById("leaders").open && document.activeElement && document.activeElement.tagName === "INPUT"');
+    await page.send('Input.insertText', {text: 'Иван'});
+    await page.key('Enter', 'Enter', 13, '\r');
+    await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+}
+
+const cases = {
+    async firstBoard(browser, url) {
+        for (const scale of [1, 2]) {
+            const page = await browser.page(scale);
+            await page.open(`${url}?seed=${Seed}&sw=off`);
+            comparePicture(await page.shot(scale), reference('first.rgba'), scale, `the first board at scale ${scale}`);
+            const title = await page.eval('document.title');
+            if (title !== 'Гримзы 30x20 (Очки:0)')
+                fail(`the title reads «${title}»`);
+            const shown = await page.eval('document.getElementById("caption").textContent');
+            if (shown !== title)
+                fail(`the caption on the page reads «${shown}»`);
+        }
+    },
+
+    async hoverAndClick(browser, url) {
+        const page = await browser.page(2);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        const cell = await groupCell(page);
+        const [x, y] = await screenPoint(page, (cell.col - 1) * 20 + 10, (cell.row - 1) * 20 + 10);
+        await page.mouse('mouseMoved', x, y);
+        const hint = await page.waitFor('document.getElementById("hint").style.display === "block" && document.getElementById("hint").textContent');
+        if (hint !== String(cell.size * cell.size))
+            fail(`the hint over a group of ${cell.size} reads «${hint}»`);
+        await page.settled();
+        const pressed = await page.shot(2);
+        const first = reference('first.rgba');
+        let changed = 0;
+        for (let i = 0; i < 600 * 400; ++i) {
+            const s = ((Math.floor(i / 600) * 2) * 1200 + (i % 600) * 2) * 4;
+            if (pressed.pixels[s] !== first[i * 4] || pressed.pixels[s + 1] !== first[i * 4 + 1] || pressed.pixels[s + 2] !== first[i * 4 + 2])
+                ++changed;
+        }
+        if (changed === 0)
+            fail('pointing at a group drew nothing pressed');
+        await page.mouse('mousePressed', x, y, 'left');
+        await page.mouse('mouseReleased', x, y, 'left');
+        await page.settled();
+        const score = cell.size * cell.size;
+        const title = await page.waitFor(`document.title.includes("(Очки:${score})") && document.title`);
+        if (title !== `Гримзы 30x20 (Очки:${score})`)
+            fail(`after the click the title reads «${title}»`);
+        // F5 is the game's new game: the score goes back to 0 and the page is not loaded again.
+        await page.eval('window.stillHere = true');
+        await page.key('F5', 'F5', 116);
+        await page.waitFor('document.title === "Гримзы 30x20 (Очки:0)"');
+        if (!(await page.eval('window.stillHere === true')))
+            fail('F5 reloaded the page');
+    },
+
+    async keysGame(browser, url) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        const known = facts();
+        // The hint at the first arrow, and the focused cell of the grid.
+        await page.key('ArrowLeft', 'ArrowLeft', 37);
+        const hint = await page.eval('document.getElementById("hint").style.display === "block" ? document.getElementById("hint").textContent : ""');
+        if (hint !== known.hint)
+            fail(`the first arrow's hint reads «${hint}», the core's «${known.hint}»`);
+        await playKeysGame(page, 1);
+        await page.settled();
+        const title = await page.eval('document.title');
+        if (title !== known.caption)
+            fail(`at the end the title reads «${title}», the core's «${known.caption}»`);
+        comparePicture(await page.shot(1), reference('end.rgba'), 1, 'the last board');
+        // "Звук" off, through the menu.
+        await page.eval('document.querySelectorAll(".menu-title")[1].click()');
+        await page.eval('document.querySelector("[data-option=\'2\']").click()');
+        await page.waitFor('document.querySelector("[data-option=\'2\']").getAttribute("aria-checked") === "false" && grimzy.sleeping() === 0');
+        for (const name of ['Record.dat', 'Grimzy.ini']) {
+            const stored = await page.waitFor(`grimzy.stored("${name}")`);
+            const expected = reference(name);
+            if (Buffer.compare(Buffer.from(stored), expected) !== 0)
+                fail(`${name} holds ${stored.length} bytes unlike the ${expected.length} the native core wrote:\n` +
+                     `${Buffer.from(stored).toString('latin1')}\n---\n${expected.toString('latin1')}`);
+        }
+        // Kept across a reload: the option and the table.
+        await page.reload();
+        const marks = await page.eval('Array.from(document.querySelectorAll("[data-option]")).map((m) => m.getAttribute("aria-checked")).join()');
+        if (marks !== 'true,false,false')
+            fail(`after a reload the options' marks read ${marks}, not "Плавная анимация" alone`);
+        await page.eval('document.querySelector("[data-command=Records]").click()');
+        const first = await page.waitFor('document.getElementById("leaders").open && document.querySelector("#leaders li").getAttribute("aria-label")');
+        if (first !== `1 место: Иван, ${known.score} очков` && !first.startsWith(`1 место: Иван, ${known.score} очк`))
+            fail(`after a reload the table's first row reads «${first}»`);
+    },
+
+    async accessibility(browser, url) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        await page.send('Accessibility.enable');
+        const tree = async () => (await page.send('Accessibility.getFullAXTree')).nodes;
+        let nodes = await tree();
+        const grids = nodes.filter((n) => n.role && n.role.value === 'grid');
+        if (grids.length !== 1 || grids[0].name.value !== 'Поле')
+            fail(`the tree holds ${grids.length} grids named ${grids.map((g) => g.name && g.name.value)}`);
+        const rows = nodes.filter((n) => n.role && n.role.value === 'row');
+        const named = nodes.filter((n) => n.role && n.role.value === 'gridcell' && n.name && /^(пусто|\S+(, \S+)*)/.test(n.name.value));
+        if (rows.length !== 20 || named.length !== 600)
+            fail(`the grid has ${rows.length} rows and ${named.length} named cells`);
+        // The arrows: the frame's cell is the focused one, named as the core names it.
+        const steps = [['ArrowLeft', 37, 1, 20], ['ArrowRight', 39, 2, 20], ['ArrowUp', 38, 2, 19]];
+        for (const [key, code, col, row] of steps) {
+            await page.key(key, key, code);
+            nodes = await tree();
+            const focused = nodes.filter((n) => n.role && n.role.value !== 'RootWebArea'
+                && (n.properties || []).some((p) => p.name === 'focused' && p.value.value));
+            const expected = await page.eval(`document.querySelectorAll('[role=gridcell]')[${(row - 1) * 30 + col - 1}].getAttribute('aria-label')`);
+            if (focused.length !== 1 || focused[0].role.value !== 'gridcell' || focused[0].name.value !== expected)
+                fail(`after ${key} the focus is on ${focused.map((n) => `${n.role.value} «${n.name && n.name.value}»`)}, not the cell ${col},${row} «${expected}»`);
+        }
+        // A move from the keyboard puts its news in the live region.
+        const cell = await groupCell(page);
+        await page.eval('document.getElementById("news").textContent = ""');
+        for (let c = 2; c < cell.col; ++c)
+            await page.key('ArrowRight', 'ArrowRight', 39);
+        for (let c = 2; c > cell.col; --c)
+            await page.key('ArrowLeft', 'ArrowLeft', 37);
+        for (let r = 19; r < cell.row; ++r)
+            await page.key('ArrowDown', 'ArrowDown', 40);
+        for (let r = 19; r > cell.row; --r)
+            await page.key('ArrowUp', 'ArrowUp', 38);
+        await page.key('Enter', 'Enter', 13, '\r');
+        const news = await page.waitFor('document.getElementById("news").textContent');
+        if (!news.startsWith(`Ход принёс ${cell.size * cell.size} очк`))
+            fail(`the live news reads «${news}»`);
+    },
+
+    async touch(browser, url) {
+        const page = await browser.page(2, 420, 800, true);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        const box = await page.board();
+        if (box.width > 420)
+            fail(`on a screen 420 pixels wide the board is ${box.width} wide`);
+        const cell = await groupCell(page);
+        const [x, y] = await screenPoint(page, (cell.col - 1) * 20 + 10, (cell.row - 1) * 20 + 10);
+        await page.tap(x, y);
+        const hint = await page.waitFor('document.getElementById("hint").style.display === "block" && document.getElementById("hint").textContent');
+        if (hint !== String(cell.size * cell.size))
+            fail(`a tap's hint reads «${hint}»`);
+        if (!(await page.eval('document.title')).endsWith('(Очки:0)'))
+            fail('the first tap played');
+        await page.tap(x, y);
+        await page.waitFor(`document.title.endsWith("(Очки:${cell.size * cell.size})")`);
+    },
+
+    async dialogs(browser, url) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        // The About box by the keyboard: Alt+? is no letter, so the menu by its button, closed by Esc.
+        await page.eval('document.querySelectorAll(".menu-title")[2].click()');
+        await page.eval('document.querySelector("[data-command=About]").click()');
+        await page.waitFor('document.getElementById("about").open');
+        const text = await page.eval('document.querySelector("#about .body").textContent');
+        if (!text.includes('Игра "Гримзы"') || !text.includes('Версия 1.0'))
+            fail(`the About box says «${text}»`);
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("about").open && grimzy.sleeping() === 0');
+        // The colour dialog: a new background colour through the picker, Ok, the board redrawn.
+        await page.key('н', 'KeyY', 89); // nothing: no Alt
+        await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'н', code: 'KeyY', windowsVirtualKeyCode: 89, modifiers: 1});
+        await page.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'н', code: 'KeyY', windowsVirtualKeyCode: 89, modifiers: 1});
+        await page.waitFor('document.querySelector(".menu.open")');
+        await page.eval('document.querySelector("[data-command=Colours]").click()');
+        await page.waitFor('document.getElementById("colours").open');
+        const names = await page.eval('Array.from(document.querySelectorAll("#colours button")).map((b) => b.textContent)');
+        if (names.length !== 9 || names[0] !== 'Цвет фона' || names[8] !== 'Отмена')
+            fail(`the colour dialog's buttons: ${names}`);
+        await page.eval('(() => { const p = document.querySelector("#colours input"); p.value = "#123456"; p.dispatchEvent(new Event("input")); })()');
+        // Along the buttons by arrows to Ok, pressed by Return.
+        for (let i = 0; i < 7; ++i)
+            await page.key('ArrowDown', 'ArrowDown', 40);
+        const focusedText = await page.eval('document.activeElement.textContent');
+        if (focusedText !== 'Ok')
+            fail(`seven arrows down stop on «${focusedText}»`);
+        await page.key('Enter', 'Enter', 13, '\r');
+        await page.waitFor('!document.getElementById("colours").open && grimzy.sleeping() === 0');
+        await page.settled();
+        const shot = await page.shot(1);
+        const empty = await page.eval('Array.from(document.querySelectorAll("[role=gridcell]")).findIndex((c) => c.getAttribute("aria-label") === "пусто")');
+        if (empty !== -1)
+            fail('a cell is empty on a new board');
+        // The background shows nowhere on a full board, but the colour is stored and kept.
+        const ini = Buffer.from(await page.waitFor('grimzy.stored("Grimzy.ini")')).toString('latin1');
+        if (!ini.includes(String(0x563412)))
+            fail(`Grimzy.ini does not hold the new background:\n${ini}`);
+        if (shot.width !== 600)
+            fail('the board went away');
+    },
+
+    async exportImport(browser, url) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        const downloads = path.join(work, 'downloads');
+        fs.mkdirSync(downloads);
+        await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+        // "Звук" off writes Grimzy.ini; export hands it over as a file of that name, byte for byte.
+        await page.eval('document.querySelector("[data-option=\'2\']").click()');
+        await page.waitFor('grimzy.sleeping() === 0 && grimzy.stored("Grimzy.ini")');
+        const stored = Buffer.from(await page.eval('grimzy.stored("Grimzy.ini")'));
+        const done = browser.event('Browser.downloadProgress', null, (p) => p.state === 'completed');
+        await page.eval('document.querySelector("[data-command=Export]").click()');
+        await done;
+        const exported = fs.readFileSync(path.join(downloads, 'Grimzy.ini'));
+        if (Buffer.compare(exported, stored) !== 0)
+            fail('the exported Grimzy.ini differs from the stored one');
+        const input = async (file) => {
+            const {root} = await page.send('DOM.getDocument', {});
+            const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#import'});
+            await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
+        };
+        // A file of another name is refused with a word, and nothing changes.
+        const other = path.join(work, 'notes.txt');
+        fs.writeFileSync(other, 'hello');
+        await input(other);
+        const said = await page.waitFor('document.getElementById("message").open && document.querySelector("#message .body").textContent');
+        if (!said.includes('Grimzy.ini и Record.dat'))
+            fail(`a wrong file is refused with «${said}»`);
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("message").open');
+        if (await page.eval('grimzy.stored("Record.dat")') !== null)
+            fail('a refused import stored a table');
+        // The native game's table comes in byte for byte and is read as the table.
+        const table = path.join(work, 'Record.dat');
+        fs.copyFileSync(path.join(refDir, 'Record.dat'), table);
+        const loaded = browser.event('Page.loadEventFired', page.sessionId);
+        await input(table);
+        await loaded;
+        await page.eval('grimzy.ready');
+        const imported = Buffer.from(await page.eval('grimzy.stored("Record.dat")'));
+        if (Buffer.compare(imported, fs.readFileSync(table)) !== 0)
+            fail('the imported Record.dat is stored otherwise');
+        await page.eval('document.querySelector("[data-command=Records]").click()');
+        const first = await page.waitFor('document.getElementById("leaders").open && document.querySelector("#leaders li").getAttribute("aria-label")');
+        if (!first.startsWith('1 место: Иван'))
+            fail(`the imported table's first row reads «${first}»`);
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("leaders").open');
+        // A damaged table (cut short) is read by the desktop's rules: ten rows, none broken.
+        const damaged = path.join(work, 'cut', 'Record.dat');
+        fs.mkdirSync(path.dirname(damaged));
+        fs.writeFileSync(damaged, fs.readFileSync(table).subarray(0, 40));
+        const again = browser.event('Page.loadEventFired', page.sessionId);
+        await input(damaged);
+        await again;
+        await page.eval('grimzy.ready');
+        await page.eval('document.querySelector("[data-command=Records]").click()');
+        const rows = await page.waitFor('document.getElementById("leaders").open && Array.from(document.querySelectorAll("#leaders li")).map((l) => l.getAttribute("aria-label"))');
+        if (rows.length !== 10 || rows.some((r) => !/^\d+ место: /.test(r)))
+            fail(`a damaged table shows ${JSON.stringify(rows)}`);
+    },
+
+    async offline(browser, url, server) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}`);
+        await page.eval('navigator.serviceWorker.ready.then(() => true)');
+        await page.eval('new Promise((resolve) => { const look = () => caches.open("grimzy").then((c) => c.keys())' +
+                        '.then((k) => k.length >= 10 ? resolve(k.length) : requestAnimationFrame(look)); look(); })');
+        server.process.kill();
+        await new Promise((r) => server.process.once('exit', r));
+        await page.reload();
+        comparePicture(await page.shot(1), reference('first.rgba'), 1, 'the first board offline');
+        const manifest = await page.send('Page.getAppManifest');
+        if (manifest.errors && manifest.errors.length)
+            fail(`the manifest: ${JSON.stringify(manifest.errors)}`);
+    },
+};
+
+if (require.main !== module) {
+    module.exports = {Browser, serve, children, work};
+    return;
+}
+
+async function main() {
+    if (!cases[which])
+        fail(`no case ${which}; the cases: ${Object.keys(cases)}`);
+    const server = await serve(webDir);
+    const browser = new Browser(path.join(work, 'profile'));
+    try {
+        await cases[which](browser, `http://127.0.0.1:${server.port}/`, server);
+    } finally {
+        await browser.close();
+    }
+}
+
+main().then(() => {
+    for (const child of children)
+        if (child.exitCode === null)
+            child.kill();
+    fs.rmSync(work, {recursive: true, force: true});
+    console.log(`${which}: passed`);
+    process.exit(0);
+}, (error) => {
+    for (const child of children)
+        if (child.exitCode === null)
+            child.kill();
+    console.error(`${which}: ${error.stack || error}`);
+    console.error(`Chromium's log and profile stay in ${work}`);
+    process.exit(1);
+});
