@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "MainWin.h"
 #include "PlaceFacts.h"
+#include "Texts.h"
 #include "WholeScale.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ int main(int argc, char *argv[])
     app::ScreenOpening opening;
     QApplication app(argc, argv);
     opening.opened();
-    QApplication::setApplicationName(QStringLiteral("Гримзы"));
+    QApplication::setApplicationName(QString::fromUtf8(texts::AppTitle));
 
     // Everything the player reads is Russian, the toolkit's own buttons and dialogs included.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -2,6 +2,8 @@
 // Every visible effect goes through BoardView, in an order the tests pin down call by call.
 #include "Game.h"
 
+#include "Texts.h"
+
 #include <cassert>
 #include <chrono>
 #include <string>
@@ -11,8 +13,6 @@
 namespace game {
 
 namespace {
-
-const std::string CaptionPrefix = "Гримзы 30x20 (Очки:"; // Latin x in 30x20
 
 bool isOnBoard(int col, int row)
 {
@@ -91,7 +91,7 @@ int Game::randomBelow(int bound)
 void Game::NewGameClick(StartedBy origin)
 {
     GameOver = false;
-    m_view.setCaption(CaptionPrefix + "0)");
+    m_view.setCaption(std::string(texts::CaptionStart) + "0" + texts::CaptionEnd);
     Score = 0;
     GroupSize = 0;
     for (int c = 1; c <= Cols; ++c) {
@@ -276,7 +276,7 @@ void Game::moveCell(int fromCol, int fromRow, int toCol, int toRow)
 
 void Game::showScore()
 {
-    m_view.setCaption(CaptionPrefix + std::to_string(Score) + ")");
+    m_view.setCaption(texts::CaptionStart + std::to_string(Score) + texts::CaptionEnd);
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 
 #include "AppIcon.h"
 #include "Look.h"
+#include "Texts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +24,9 @@ struct LabelLayout
     int pixelSize;
 };
 
-constexpr LabelLayout TitleLayout{73, 8, "Игра \"Гримзы\"", 13};
-constexpr LabelLayout Credit1Layout{58, 33, "Игра-головоломка", 11};
-constexpr LabelLayout Credit2Layout{72, 53, "Версия 1.0", 11};
+constexpr LabelLayout TitleLayout{73, 8, texts::AboutTitle, 13};
+constexpr LabelLayout Credit1Layout{58, 33, texts::AboutCredit1, 11};
+constexpr LabelLayout Credit2Layout{72, 53, texts::AboutCredit2, 11};
 
 // Shows its picture at the picture's own size. On an enlarged desktop each pixel becomes a
 // square of device pixels, as the board's do, where a plain label would smooth the picture.
@@ -55,7 +56,7 @@ bool isClick(QEvent *event, const QWidget *target)
 
 TAboutFrm::TAboutFrm(QWidget *parent) : QDialog(parent, look::ToolWindowFlags)
 {
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(QString::fromUtf8(texts::AboutCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
@@ -79,7 +80,7 @@ TAboutFrm::TAboutFrm(QWidget *parent) : QDialog(parent, look::ToolWindowFlags)
     for (QLabel *control : {Label1, Label3, Label4, Image})
         control->installEventFilter(this);
     // What the box says, for a screen reader that reads the window rather than each label.
-    Image->setAccessibleName(QStringLiteral("Значок игры"));
+    Image->setAccessibleName(QString::fromUtf8(texts::spoken::AboutIcon));
     setAccessibleDescription(
         QStringList{Label1->text(), Label3->text(), Label4->text()}.join(QStringLiteral(". ")));
 

@@ -4,7 +4,8 @@
 // screen reader or magnifier listens.
 #include "BoardAccess.h"
 
-#include "ColorNames.h"
+#include "Spoken.h"
+#include "Texts.h"
 #include "ColorScheme.h"
 #include "FramePlace.h"
 #include "QtDisplay.h"
@@ -126,12 +127,9 @@ public:
     {
         switch (t) {
         case QAccessible::Name:
-            return QStringLiteral("Поле");
+            return QString::fromUtf8(texts::spoken::Board);
         case QAccessible::Description:
-            return QStringLiteral(
-                       "%1 строк, %2 столбцов; стрелки ведут рамку, Enter или пробел убирает группу")
-                .arg(game::Rows)
-                .arg(game::Cols);
+            return QString::fromStdString(spoken::boardDescription());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -168,9 +166,9 @@ public:
     QList<QAccessibleInterface *> selectedCells() const override { return {}; }
     QString columnDescription(int column) const override
     {
-        return QStringLiteral("столбец %1").arg(column + 1);
+        return QString::fromStdString(spoken::columnName(column + 1));
     }
-    QString rowDescription(int row) const override { return QStringLiteral("строка %1").arg(row + 1); }
+    QString rowDescription(int row) const override { return QString::fromStdString(spoken::rowName(row + 1)); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override { return game::Cols; }
@@ -432,20 +430,12 @@ void installBoard(QWidget *board, const BoardSource &source)
 
 QString cellName(const game::Grid &board, const display::ColorScheme &scheme, int col, int row)
 {
-    const uint8_t value = board(col, row);
-    if (value == 0)
-        return QStringLiteral("пусто");
-    const QString colour = colornames::cubeColorName(scheme, value);
-    const int size = game::groupSizeAt(board, col, row);
-    if (size < 2)
-        return colour + QStringLiteral(", одиночный");
-    return colour + QStringLiteral(", ") + countOf(size, "кубик", "кубика", "кубиков") + QStringLiteral(", ")
-        + countOf(size * size, "очко", "очка", "очков");
+    return QString::fromStdString(spoken::cellName(board, scheme, col, row));
 }
 
 QString cellPlace(int col, int row)
 {
-    return QStringLiteral("столбец %1, строка %2").arg(col).arg(row);
+    return QString::fromStdString(spoken::cellPlace(col, row));
 }
 
 void keyboardFocusChanged(QWidget *boardWidget)
@@ -509,10 +499,8 @@ void keyboardMovePlayed(QWidget *boardWidget, int points)
         return;
     // The cell keeps the focus, and a screen reader says nothing of a focused cell's new name:
     // the news says what stands under the frame now.
-    const QString news = QStringLiteral("Ход принёс %1, счёт %2. Под рамкой теперь: %3.")
-                             .arg(countOf(points, "очко", "очка", "очков"))
-                             .arg(source->game->Score)
-                             .arg(cellName(source->game->Board, *source->scheme, cell->col, cell->row));
+    const QString news = QString::fromStdString(spoken::moveNews(
+        points, source->game->Score, spoken::cellName(source->game->Board, *source->scheme, cell->col, cell->row)));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(boardWidget, news);
     QAccessible::updateAccessibility(&announcement);

@@ -3,7 +3,6 @@
 // makes these interfaces only when a screen reader or another tool asks for them.
 #pragma once
 
-#include "CountWords.h"
 #include "Game.h"
 #include "KeyboardCell.h"
 

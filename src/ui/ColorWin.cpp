@@ -2,7 +2,8 @@
 #include "ColorWin.h"
 
 #include "AppIcon.h"
-#include "ColorNames.h"
+#include "Spoken.h"
+#include "Texts.h"
 #include "FramePlace.h"
 #include "Look.h"
 #include "Modal.h"
@@ -163,9 +164,9 @@ struct CaptionButton
     int pixelSize;
 };
 
-constexpr CaptionButton OkLayout{10, 236, 90, 25, "Ok", 11};
-constexpr CaptionButton CancelLayout{106, 236, 90, 25, "Отмена", 11};
-constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, "Цвета по умолчанию", 16};
+constexpr CaptionButton OkLayout{10, 236, 90, 25, texts::ColorOk, 11};
+constexpr CaptionButton CancelLayout{106, 236, 90, 25, texts::ColorCancel, 11};
+constexpr CaptionButton DefaultsLayout{8, 194, 190, 30, texts::ColorDefaults, 16};
 
 // The swatch buttons are made for the cube rows first and for the background row last.
 constexpr std::array<int, 6> SwatchButtonTags{1, 2, 3, 4, 5, 0};
@@ -181,7 +182,7 @@ QRect swatchButtonRect(int tag)
 
 QString swatchLabel(int tag)
 {
-    return tag == 0 ? QStringLiteral("Цвет фона") : QStringLiteral("Цвет кубика № ") + QString::number(tag);
+    return QString::fromStdString(spoken::swatchLabel(tag));
 }
 
 // The colour of the keyboard's mark over a square filled with `fill` and edged with `lit` and
@@ -224,7 +225,7 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme, QWidget *parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setWindowTitle(QStringLiteral("Установка цветов"));
+    setWindowTitle(QString::fromUtf8(texts::ColorCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
@@ -383,8 +384,8 @@ void TColorFrm::FormShow()
 void TColorFrm::nameSwatches()
 {
     for (int tag = 0; tag < 6; ++tag) {
-        m_controls->swatchButtons[tag]->setAccessibleName(swatchLabel(tag) + QStringLiteral(": ")
-                                                          + colornames::nearestName(EdColors[tag]));
+        m_controls->swatchButtons[tag]->setAccessibleName(
+            QString::fromStdString(spoken::swatchName(tag, EdColors[tag])));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "AppIcon.h"
 #include "Look.h"
+#include "Texts.h"
 #include "Modal.h"
 
 #include <QMessageBox>
@@ -28,7 +29,7 @@ protected:
 
 void showBox(QMessageBox::Icon icon, QWidget *owner, const QString &text)
 {
-    ScreenCentredBox box(icon, QStringLiteral("Гримзы"), text, QMessageBox::Ok, owner);
+    ScreenCentredBox box(icon, QString::fromUtf8(texts::AppTitle), text, QMessageBox::Ok, owner);
     box.setWindowIcon(appIcon());
     execModal(box, owner);
 }

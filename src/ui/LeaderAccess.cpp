@@ -2,7 +2,8 @@
 // made when the toolkit first asks and kept under its ids until the window goes.
 #include "LeaderAccess.h"
 
-#include "CountWords.h"
+#include "Spoken.h"
+#include "Texts.h"
 #include "FramePlace.h"
 
 #include <QAccessible>
@@ -121,7 +122,7 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? QStringLiteral("Десять лучших") : QString();
+        return t == QAccessible::Name ? QString::fromUtf8(texts::spoken::Leaders) : QString();
     }
     QRect rect() const override
     {
@@ -156,11 +157,7 @@ public:
         if (t != QAccessible::Name || !m_window || !table)
             return QString();
         const store::TRecord &record = (*table)[size_t(m_row - 1)];
-        const QString stored = QString::fromStdString(record.name());
-        const QString name = stored.isEmpty() ? QStringLiteral("без имени") : stored;
-        return QStringLiteral("%1 место: %2, %3")
-            .arg(m_row)
-            .arg(name, countOf(record.Points, "очко", "очка", "очков"));
+        return QString::fromStdString(spoken::leaderRow(m_row, record));
     }
     QRect rect() const override { return m_window ? onScreen(rowRect(m_row)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }

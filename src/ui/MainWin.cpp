@@ -14,6 +14,7 @@
 #include "QtDisplay.h"
 #include "RecWin.h"
 #include "Settings.h"
+#include "Texts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -175,21 +176,21 @@ void TMainFrm::setSoundCue(SoundCue *cue)
 
 void TMainFrm::buildMenu()
 {
-    GameMenu = menuBar()->addMenu(QStringLiteral("&Игра"));
-    NewGame = addItem(GameMenu, QStringLiteral("Новая игра"), QKeySequence(Qt::Key_F5));
-    RecordsMI = addItem(GameMenu, QStringLiteral("Таблица лидеров..."));
+    GameMenu = menuBar()->addMenu(QString::fromUtf8(texts::GameMenu));
+    NewGame = addItem(GameMenu, QString::fromUtf8(texts::NewGame), QKeySequence(Qt::Key_F5));
+    RecordsMI = addItem(GameMenu, QString::fromUtf8(texts::RecordsMI));
     N1 = GameMenu->addSeparator();
-    ExitMI = addItem(GameMenu, QStringLiteral("Выход"), QKeySequence(Qt::Key_Escape));
+    ExitMI = addItem(GameMenu, QString::fromUtf8(texts::ExitMI), QKeySequence(Qt::Key_Escape));
 
-    N3 = menuBar()->addMenu(QStringLiteral("&Настройка"));
-    AnimMI = addOption(N3, QStringLiteral("Плавная анимация"), true);
-    KonturMI = addOption(N3, QStringLiteral("Отображать как блоки"), false);
-    SoundMI = addOption(N3, QStringLiteral("Звук"), true);
+    N3 = menuBar()->addMenu(QString::fromUtf8(texts::SettingsMenu));
+    AnimMI = addOption(N3, QString::fromUtf8(texts::AnimMI), true);
+    KonturMI = addOption(N3, QString::fromUtf8(texts::KonturMI), false);
+    SoundMI = addOption(N3, QString::fromUtf8(texts::SoundMI), true);
     N5 = N3->addSeparator();
-    ColoMI = addItem(N3, QStringLiteral("Цвет кубиков и фона..."));
+    ColoMI = addItem(N3, QString::fromUtf8(texts::ColoMI));
 
-    N2 = menuBar()->addMenu(QStringLiteral("&?"));
-    AboutMI = addItem(N2, QStringLiteral("О программе..."));
+    N2 = menuBar()->addMenu(QString::fromUtf8(texts::HelpMenu));
+    AboutMI = addItem(N2, QString::fromUtf8(texts::AboutMI));
 
     connect(NewGame, &QAction::triggered, this, &TMainFrm::NewGameClick);
     connect(RecordsMI, &QAction::triggered, this, &TMainFrm::RecordsMIClick);
@@ -515,7 +516,7 @@ void TMainFrm::AddRecord()
     LoadRecords();
     const int row = store::entryRow(Records, Game.Score);
     if (row == 0) {
-        showMessage(this, QStringLiteral("Игра окончена..."));
+        showMessage(this, QString::fromUtf8(texts::GameOver));
         return;
     }
     store::insertScore(Records, row, Game.Score);

@@ -2,7 +2,8 @@
 #include "RecWin.h"
 
 #include "AppIcon.h"
-#include "CountWords.h"
+#include "Spoken.h"
+#include "Texts.h"
 #include "LeaderAccess.h"
 #include "Look.h"
 #include "QtDisplay.h"
@@ -38,7 +39,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
 {
     a11y::installLeaders(this, {&m_records, [this](int row) { return rowRect(row); },
                                 [this] { return keyboardRow(); }});
-    setWindowTitle(QStringLiteral("Таблица лидеров"));
+    setWindowTitle(QString::fromUtf8(texts::LeaderCaption));
     setWindowIcon(appIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(look::sansFont(11));
@@ -50,7 +51,7 @@ TRecFrm::TRecFrm(const store::RecordTable &records, QWidget *parent)
     NameEd->setMaxLength(store::NameLength);
     NameEd->setFont(look::sansFont(11));
     NameEd->installEventFilter(this);
-    NameEd->setAccessibleName(QStringLiteral("Имя"));
+    NameEd->setAccessibleName(QString::fromUtf8(texts::spoken::NameBox));
 
     FormCreate();
 }
@@ -59,9 +60,7 @@ void TRecFrm::placeNameBox(int row)
 {
     NameEd->move(NameBoxLeft, RowPitch * row - 17);
     NameEd->setAccessibleDescription(
-        QStringLiteral("Новый рекорд: %1 место, %2. Введите имя и нажмите Enter")
-            .arg(row)
-            .arg(a11y::countOf(m_records[size_t(row - 1)].Points, "очко", "очка", "очков")));
+        QString::fromStdString(spoken::newRecordPrompt(row, m_records[size_t(row - 1)].Points)));
     NameEd->clear();
     NameEd->show();
 }

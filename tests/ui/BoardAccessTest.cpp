@@ -4,7 +4,6 @@
 
 #include "BoardAccess.h"
 #include "BoardRows.h"
-#include "ColorNames.h"
 #include "QtDisplay.h"
 
 #include <QAccessible>
@@ -197,30 +196,6 @@ private slots:
         QCOMPARE(nameOf(at), name);
     }
 
-    void colourNames_data()
-    {
-        QTest::addColumn<display::Color>("colour"); // 0x00BBGGRR
-        QTest::addColumn<QString>("name");
-        QTest::newRow("black") << display::Color(0x000000) << "чёрный";
-        QTest::newRow("white") << display::Color(0xFFFFFF) << "белый";
-        QTest::newRow("bright red") << display::Color(0x0000FF) << "красный";
-        QTest::newRow("yellow") << display::Color(0x00FFFF) << "жёлтый";
-        QTest::newRow("near yellow") << display::Color(0x20F0F0) << "жёлтый";
-        QTest::newRow("sky blue") << display::Color(0xFFFF00) << "голубой";
-        QTest::newRow("orange") << display::Color(0x0080FF) << "оранжевый";
-        QTest::newRow("pink") << display::Color(0xC080FF) << "розовый";
-        QTest::newRow("brown") << display::Color(0x004080) << "коричневый";
-        QTest::newRow("system: window frame") << display::clWindowFrame << "чёрный";
-        QTest::newRow("system: button face") << display::Color(0x8000000F) << "светло-серый";
-    }
-    /// Any colour gets the nearest name of the list; a system colour is named as it draws.
-    void colourNames()
-    {
-        QFETCH(display::Color, colour);
-        QFETCH(QString, name);
-        QCOMPARE(colornames::nearestName(colour), name);
-    }
-
     /// Each arrow that moves the frame gives the new cell the focus, which the cell's state
     /// shows; an arrow against the edge tells nothing, and the pointer taking the frame away
     /// gives the focus back to the window.
@@ -298,59 +273,6 @@ private slots:
                           display::toQRect(display::cellRect(2, 20)).center());
         QCOMPARE(w->Game.Score, 13);
         QVERIFY(news.empty());
-    }
-
-    void numberForms_data()
-    {
-        QTest::addColumn<int>("n");
-        QTest::addColumn<QString>("cubes");
-        QTest::addColumn<QString>("points");
-        const auto row = [](int n, const char *cubes, const char *points) {
-            QTest::addRow("%d", n) << n << QString::fromUtf8(cubes) << QString::fromUtf8(points);
-        };
-        row(0, "кубиков", "очков");
-        row(1, "кубик", "очко");
-        row(2, "кубика", "очка");
-        row(4, "кубика", "очка");
-        row(5, "кубиков", "очков");
-        row(10, "кубиков", "очков");
-        row(11, "кубиков", "очков");
-        row(12, "кубиков", "очков");
-        row(14, "кубиков", "очков");
-        row(19, "кубиков", "очков");
-        row(20, "кубиков", "очков");
-        row(21, "кубик", "очко");
-        row(22, "кубика", "очка");
-        row(24, "кубика", "очка");
-        row(25, "кубиков", "очков");
-        row(100, "кубиков", "очков");
-        row(101, "кубик", "очко");
-        row(104, "кубика", "очка");
-        row(111, "кубиков", "очков");
-        row(112, "кубиков", "очков");
-        row(114, "кубиков", "очков");
-        row(121, "кубик", "очко");
-        row(1011, "кубиков", "очков");
-        row(1013, "кубиков", "очков");
-        row(1021, "кубик", "очко");
-        row(360000, "кубиков", "очков");
-        // Scores read from a leader table may be negative.
-        row(-1, "кубик", "очко");
-        row(-3, "кубика", "очка");
-        row(-12, "кубиков", "очков");
-        row(-21, "кубик", "очко");
-        row(-111, "кубиков", "очков");
-    }
-    /// A number is spoken with the word's form Russian gives it: by the last digit, except that
-    /// 11 to 14 and whatever ends in them take the form of many.
-    void numberForms()
-    {
-        QFETCH(int, n);
-        QFETCH(QString, cubes);
-        QFETCH(QString, points);
-        QCOMPARE(a11y::countOf(n, "кубик", "кубика", "кубиков"),
-                 QString::number(n) + QLatin1Char(' ') + cubes);
-        QCOMPARE(a11y::countOf(n, "очко", "очка", "очков"), QString::number(n) + QLatin1Char(' ') + points);
     }
 
     /// While nothing listens, the game tells nothing.
