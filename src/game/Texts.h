@@ -55,6 +55,8 @@ inline constexpr char AboutIcon[] = "Значок игры";
 inline constexpr char Leaders[] = "Десять лучших";
 inline constexpr char NoName[] = "без имени";
 inline constexpr char NameBox[] = "Имя";
+// What a cell's default action does: Return on the frame's cell.
+inline constexpr char PlayAction[] = "убрать";
 } // namespace spoken
 
 } // namespace texts

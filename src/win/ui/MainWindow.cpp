@@ -297,7 +297,17 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (FormClose())
             DestroyWindow(m_hwnd);
         return 0;
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
+            return object;
+        break;
+    }
+    case WM_SETFOCUS:
+        m_access.focusChanged(true);
+        break;
     case WM_DESTROY:
+        m_access.windowGone();
         KillTimer(m_hwnd, HintTimer);
         PostQuitMessage(0);
         return 0;
@@ -523,7 +533,9 @@ void TMainFrm::playMarkedGroup()
 {
     win::guarded(m_hwnd, [&] {
         cue();
-        if (Game.PlayMove())
+        const bool over = Game.PlayMove();
+        m_access.boardChanged();
+        if (over)
             AddRecord();
     });
 }
@@ -589,6 +601,7 @@ void TMainFrm::keyboardArrived()
     markDirty(display::cellRect(cell.col, cell.row));
     hoverCell(cell.col, cell.row, HintSpot::Cell);
     present(); // the mark, when the rules themselves had nothing to show
+    m_access.focusChanged();
 }
 
 void TMainFrm::playFromKeyboard()
@@ -602,11 +615,14 @@ void TMainFrm::playFromKeyboard()
     Game.DownRow = static_cast<uint8_t>(cell.row);
     if (!Game.canPlay())
         return;
+    const int before = Game.Score;
     playMarkedGroup();
     // The group that settled under the cell is found at once, so play goes on without an arrow.
     // A window shown at the game's end has ended keyboard use, and then there is none to find.
-    if (m_keys.inUse())
+    if (m_keys.inUse()) {
         keyboardArrived();
+        tellMove(Game.Score - before);
+    }
 }
 
 void TMainFrm::endKeyboardUse()
@@ -617,6 +633,7 @@ void TMainFrm::endKeyboardUse()
     m_keys.endUse();
     markDirty(display::cellRect(cell.col, cell.row));
     present();
+    m_access.focusChanged();
 }
 
 void TMainFrm::ExitMIClick()
@@ -628,6 +645,7 @@ void TMainFrm::NewGameClick()
 {
     endKeyboardUse();
     win::guarded(m_hwnd, [&] { Game.NewGameClick(game::StartedBy::Player); });
+    m_access.boardChanged();
 }
 
 void TMainFrm::AboutMIClick()
@@ -647,8 +665,10 @@ void TMainFrm::ColoMIClick()
         auto dialog = std::make_unique<TColorFrm>(Scheme);
         dialog->create(m_hwnd);
         cue();
-        if (dialog->showModal(m_hwnd))
+        if (dialog->showModal(m_hwnd)) {
             redrawBoard();
+            m_access.boardChanged();
+        }
         dialog.reset();
         cue();
     });

@@ -2,6 +2,7 @@
 // other windows.
 #pragma once
 
+#include "BoardAccess.h"
 #include "BoardView.h"
 #include "ClickSound.h"
 #include "ColorScheme.h"
@@ -23,7 +24,7 @@
 
 class TRecFrm;
 
-class TMainFrm final : public win::Window, private BoardView
+class TMainFrm final : public win::Window, private BoardView, private winaccess::BoardAdapter
 {
 public:
     // The window's class; once per process, before the first window.
@@ -86,6 +87,13 @@ private:
     void setCaption(const std::string &text) override;
     bool animates() const override;
 
+    // winaccess::BoardAdapter (MainWindowAccess.cpp)
+    std::string cellName(int col, int row) const override;
+    std::optional<winaccess::CellPos> frameCell() const override;
+    RECT cellOnScreen(int col, int row) const override;
+    void playAtFrame() override;
+    void tellMove(int earned); // after a move from the keyboard: its news
+
     enum class HintSpot { Pointer, Cell }; // beside the pointer, or below a whole cell
 
     HMENU buildMenu();
@@ -133,4 +141,5 @@ private:
     bool m_trackingLeave = false;
     game::KeyboardCell m_keys;
     bool m_shown = false;
+    winaccess::BoardAccess m_access{*this, game::Cols, game::Rows};
 };

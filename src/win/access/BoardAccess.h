@@ -1,0 +1,76 @@
+// The board as a screen reader reads it on Windows: an MSAA object for the board's client area,
+// a table of 600 cells named as the core names them, and a status object for the move's news.
+// Made on the first WM_GETOBJECT; until a client has asked, nothing is made and no event is sent.
+// oleacc, ole32 and oleaut32 are loaded then too, so the game starts without them.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace winaccess {
+
+struct CellPos
+{
+    int col = 0; // 1..cols
+    int row = 0; // 1..rows
+    bool operator==(const CellPos &) const = default;
+};
+
+// What the board window tells about itself; cells are 1-based.
+class BoardAdapter
+{
+public:
+    virtual ~BoardAdapter() = default;
+    virtual std::string cellName(int col, int row) const = 0; // UTF-8
+    virtual std::optional<CellPos> frameCell() const = 0;     // the keyboard's frame, when shown
+    virtual RECT cellOnScreen(int col, int row) const = 0;    // device pixels of the screen
+    virtual void playAtFrame() = 0;                           // what Return does
+};
+
+class BoardAccessible;
+
+class BoardAccess
+{
+public:
+    // The board of `cols` × `rows` cells drawn in `window`.
+    BoardAccess(BoardAdapter &adapter, int cols, int rows);
+    ~BoardAccess();
+    BoardAccess(const BoardAccess &) = delete;
+    BoardAccess &operator=(const BoardAccess &) = delete;
+
+    // For WM_GETOBJECT: the answer, and true when it was ours to give.
+    bool getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *result);
+    // Whether a client has asked for the objects: until then nothing is worth telling.
+    bool listening() const { return m_board != nullptr; }
+    // The frame moved, went, or the board got the keyboard's focus (`anew`): the focus event for
+    // the frame's cell, once for each cell it arrives at.
+    void focusChanged(bool anew = false);
+    // The cubes moved: a name change for each cell a client read whose name is another now.
+    void boardChanged();
+    // The news of a move, spoken through the status object (UTF-8).
+    void tell(const std::string &news);
+    // WM_DESTROY: clients holding the objects get RPC_E_DISCONNECTED from then on.
+    void windowGone();
+
+    // The status object's id, a custom object id of the board window.
+    static constexpr LONG StatusObjectId = 1;
+
+private:
+    BoardAdapter &m_adapter;
+    int m_cols;
+    int m_rows;
+    HWND m_window = nullptr;
+    BoardAccessible *m_board = nullptr;  // made on the first request
+    BoardAccessible *m_status = nullptr; // the status line, made with it
+    std::optional<CellPos> m_focusTold;
+    std::vector<std::wstring> m_told; // names as last read or told, by child id - 1
+    std::wstring m_news;
+
+    friend class BoardAccessible;
+};
+
+} // namespace winaccess
