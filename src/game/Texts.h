@@ -57,6 +57,8 @@ inline constexpr char NoName[] = "без имени";
 inline constexpr char NameBox[] = "Имя";
 // What a cell's default action does: Return on the frame's cell.
 inline constexpr char PlayAction[] = "убрать";
+// What a button's default action does.
+inline constexpr char PressAction[] = "нажать";
 } // namespace spoken
 
 } // namespace texts

@@ -7,78 +7,11 @@
 #include "Spoken.h"
 #include "Texts.h"
 
-#include <oleacc.h>
+#include "Ole.h"
 
 #include <utility>
 
 namespace winaccess {
-
-namespace {
-
-std::wstring widen(const std::string &utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), size);
-    return wide;
-}
-
-// The functions of oleacc, ole32 and oleaut32 this uses, found when first needed.
-struct Ole
-{
-    LRESULT(WINAPI *lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
-    HRESULT(WINAPI *objectFromWindow)(HWND, DWORD, REFIID, void **) = nullptr;
-    BSTR(WINAPI *allocString)(const OLECHAR *) = nullptr;
-    HRESULT(WINAPI *initialize)(LPVOID, DWORD) = nullptr;
-    HRESULT(WINAPI *disconnect)(LPUNKNOWN, DWORD) = nullptr;
-    bool loaded = false;
-};
-
-template<typename F> void find(F &function, HMODULE module, const char *name)
-{
-    if (module)
-        function = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-
-const Ole &ole()
-{
-    static Ole functions;
-    if (!functions.loaded) {
-        functions.loaded = true;
-        const HMODULE acc = LoadLibraryW(L"oleacc.dll");
-        const HMODULE com = LoadLibraryW(L"ole32.dll");
-        const HMODULE aut = LoadLibraryW(L"oleaut32.dll");
-        find(functions.lresultFromObject, acc, "LresultFromObject");
-        find(functions.objectFromWindow, acc, "AccessibleObjectFromWindow");
-        find(functions.initialize, com, "CoInitializeEx");
-        find(functions.disconnect, com, "CoDisconnectObject");
-        find(functions.allocString, aut, "SysAllocString");
-    }
-    return functions;
-}
-
-bool usable(const Ole &o)
-{
-    return o.lresultFromObject && o.objectFromWindow && o.allocString && o.initialize && o.disconnect;
-}
-
-HRESULT giveString(const std::wstring &text, BSTR *out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = ole().allocString(text.c_str());
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-void setChild(VARIANT *v, LONG id)
-{
-    v->vt = VT_I4;
-    v->lVal = id;
-}
-
-} // namespace
 
 class BoardAccessible final : public IAccessible
 {
@@ -452,10 +385,8 @@ bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *
         return false;
     if (!m_board) {
         if (!m_window && window) {
-            const Ole &o = ole();
-            if (!usable(o))
+            if (!ole().usable())
                 return false;
-            o.initialize(nullptr, COINIT_APARTMENTTHREADED);
             m_window = window;
             m_told.assign(size_t(m_cols * m_rows), std::wstring());
             m_board = new BoardAccessible(this, BoardAccessible::Kind::Board);

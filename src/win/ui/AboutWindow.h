@@ -1,6 +1,7 @@
 // The About box: title, icon and two credit lines on black; any click closes it.
 #pragma once
 
+#include "PartsAccess.h"
 #include "Window.h"
 
 class TAboutFrm final : public win::Window
@@ -24,4 +25,6 @@ private:
     HICON m_icon = nullptr; // Image's picture
     HFONT m_titleFont = nullptr;
     HFONT m_creditFont = nullptr;
+    winaccess::Parts describe() const; // for a screen reader
+    winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

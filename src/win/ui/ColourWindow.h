@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ColorScheme.h"
+#include "PartsAccess.h"
 #include "Window.h"
 
 #include <array>
@@ -58,4 +59,6 @@ private:
     Control m_focus = None; // the keyboard's, shown once a key has moved it
     bool m_result = false;
     bool m_trackingLeave = false;
+    winaccess::Parts describe() const; // for a screen reader
+    winaccess::PartsAccess m_access{[this] { return describe(); }, [this](int part) { press(Control(part - 1)); }};
 };

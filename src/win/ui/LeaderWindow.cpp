@@ -3,6 +3,8 @@
 
 #include "Texts.h"
 
+#include <oleacc.h>
+
 namespace {
 
 constexpr wchar_t ClassName[] = L"GrimzyLeaders";
@@ -125,6 +127,12 @@ LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: // the bare client area; a click in the name box stays with the box
         FormClick();
         return 0;
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
+            return object;
+        break;
+    }
     case WM_CTLCOLOREDIT:
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
@@ -148,4 +156,14 @@ void TRecFrm::FormPaint(HDC dc)
         TextOutW(dc, NameLeft * m_scale, y, name.c_str(), int(name.size()));
         TextOutW(dc, PointsLeft * m_scale, y, points.c_str(), int(points.size()));
     }
+}
+
+winaccess::Parts TRecFrm::describe() const
+{
+    const int s = m_scale;
+    winaccess::Parts parts{ROLE_SYSTEM_LIST, winaccess::leaderListName(), {}, 0};
+    for (int n = 1; n <= store::RecordCount; ++n)
+        parts.parts.push_back({ROLE_SYSTEM_LISTITEM, winaccess::leaderRowName(n, m_records[size_t(n - 1)]),
+                               {0, (RowPitch * n - 19) * s, ClientWidth * s, (RowPitch * n + 6) * s}});
+    return parts;
 }

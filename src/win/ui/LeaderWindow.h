@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Records.h"
+#include "PartsAccess.h"
 #include "Window.h"
 
 #include <string>
@@ -37,4 +38,6 @@ private:
     HFONT m_textFont = nullptr; // what FormPaint writes with, set once by FormCreate
     COLORREF m_textColour = 0;
     HFONT m_boxFont = nullptr;
+    winaccess::Parts describe() const; // for a screen reader
+    winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

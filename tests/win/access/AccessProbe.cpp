@@ -104,17 +104,100 @@ void report(const Raw &raw)
     print(std::wstring(L"event ") + kind + L" " + num(raw.object) + L" " + num(raw.child) + L" " + name + L"\t" + hex);
 }
 
-} // namespace
-
-int main()
+// Every event of the game's process until `window` goes, reported in the order they came.
+int watch(HWND window)
 {
-    OleInitialize(nullptr);
-    HWND board = nullptr;
-    for (int tries = 0; !board && tries < 200; ++tries) {
-        board = FindWindowW(L"GrimzyMain", nullptr);
-        if (!board)
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, onEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
+    print(hook ? L"ready" : L"error no hook");
+    while (hook && IsWindow(window)) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        for (size_t next = 0; next < waiting.size(); ++next)
+            report(Raw(waiting[next])); // a copy: reading may add to the list
+        waiting.clear();
+        // Woken by the next event's message, or now and then to see whether the game is still there.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+    }
+    if (hook)
+        UnhookWinEvent(hook);
+    print(L"end");
+    return hook ? 0 : 1;
+}
+
+HWND waitForWindow(const wchar_t *className, const wchar_t *caption)
+{
+    HWND found = nullptr;
+    for (int tries = 0; !found && tries < 400; ++tries) {
+        found = FindWindowW(className, caption);
+        if (!found)
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+    return found;
+}
+
+// A small window: its client object and each child's role, name, place and state.
+int readWindow(const wchar_t *caption)
+{
+    const HWND window = waitForWindow(nullptr, caption);
+    IAccessible *acc = nullptr;
+    if (!window
+        || FAILED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void **>(&acc)))
+        || !acc) {
+        print(L"error no window");
+        return 1;
+    }
+    VARIANT role;
+    VariantInit(&role);
+    acc->get_accRole(child(CHILDID_SELF), &role);
+    print(L"role " + idOrNone(role));
+    print(L"name 0 " + nameOf(acc, CHILDID_SELF));
+    long count = 0;
+    acc->get_accChildCount(&count);
+    print(L"children " + num(count));
+    long x = 0, y = 0, w = 0, h = 0;
+    acc->accLocation(&x, &y, &w, &h, child(CHILDID_SELF));
+    print(L"client " + num(x) + L" " + num(y) + L" " + num(w) + L" " + num(h));
+    for (LONG id = 1; id <= count; ++id) {
+        VARIANT role;
+        VariantInit(&role);
+        acc->get_accRole(child(id), &role);
+        long cx = 0, cy = 0, cw = 0, ch = 0;
+        acc->accLocation(&cx, &cy, &cw, &ch, child(id));
+        VARIANT hit;
+        VariantInit(&hit);
+        acc->accHitTest(cx + cw / 2, cy + ch / 2, &hit);
+        print(L"part " + num(id) + L" " + idOrNone(role) + L" " + num(cx - x) + L" " + num(cy - y) + L" " + num(cw)
+              + L" " + num(ch) + L" " + idOrNone(hit) + L" " + nameOf(acc, id));
+    }
+    // The window's child windows too (the leader table's name box), as the system shows them.
+    for (HWND inner = GetWindow(window, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT)) {
+        IAccessible *box = nullptr;
+        if (SUCCEEDED(AccessibleObjectFromWindow(inner, DWORD(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void **>(&box))) && box) {
+            VARIANT boxRole;
+            VariantInit(&boxRole);
+            box->get_accRole(child(CHILDID_SELF), &boxRole);
+            print(L"inner " + idOrNone(boxRole) + L" " + (IsWindowVisible(inner) ? L"shown " : L"hidden ")
+                  + nameOf(box, CHILDID_SELF));
+            box->Release();
+        }
+    }
+    acc->Release();
+    return watch(window);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    OleInitialize(nullptr);
+    if (argc > 1)
+        return readWindow(argv[1]);
+    const HWND board = waitForWindow(L"GrimzyMain", nullptr);
     if (!board) {
         print(L"error no board window");
         return 1;
@@ -175,26 +258,8 @@ int main()
         }
     }
 
-    DWORD pid = 0;
-    GetWindowThreadProcessId(board, &pid);
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, onEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
-    print(hook ? L"ready" : L"error no hook");
-    while (hook && IsWindow(board)) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        for (size_t next = 0; next < waiting.size(); ++next)
-            report(Raw(waiting[next])); // a copy: reading may add to the list
-        waiting.clear();
-        // Woken by the next event's message, or now and then to see whether the game is still there.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
-    }
-    if (hook)
-        UnhookWinEvent(hook);
     acc->Release();
+    const int result = watch(board);
     OleUninitialize();
-    print(L"end");
-    return 0;
+    return result;
 }

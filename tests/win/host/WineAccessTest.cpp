@@ -5,6 +5,7 @@
 #include "WineGame.h"
 
 #include "Geometry.h"
+#include "Records.h"
 #include "Spoken.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +46,15 @@ struct Event
 class Probe
 {
 public:
-    bool start(QString *why)
+    // Reads the board, or with `caption` the game's window of that caption.
+    bool start(QString *why, const QString &caption = {})
     {
         const QString exe = qEnvironmentVariable("GRIMZY_ACCESS_PROBE");
         m_log.open();
-        if (exe.isEmpty() || !m_child.start(paths().wineRun, {exe}, sessionEnvironment(), {}, m_log.fileName())) {
+        QStringList args{exe};
+        if (!caption.isEmpty())
+            args << caption;
+        if (exe.isEmpty() || !m_child.start(paths().wineRun, args, sessionEnvironment(), {}, m_log.fileName())) {
             *why = QStringLiteral("cannot start the probe ") + exe;
             return false;
         }
@@ -128,14 +133,39 @@ private:
 class WineAccessTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { scheme.DefaultColors(); }
+    // The game, with the keyboard's focus, and the probe reading the board or the window of
+    // `caption` once `keys` have opened it.
+    void start(const QString &caption = {}, const QStringList &keys = {})
     {
-        scheme.DefaultColors();
         QString why;
         ASSERT_TRUE(game.start(&why, seeded())) << why.toStdString();
         game.desktop().movePointer({5, 5});
         ASSERT_TRUE(game.desktop().focus(game.window()));
-        ASSERT_TRUE(probe.start(&why)) << why.toStdString();
+        if (!keys.isEmpty()) {
+            ASSERT_TRUE(game.keys(keys));
+            ASSERT_TRUE(game.waitForWindow(caption));
+        }
+        ASSERT_TRUE(probe.start(&why, caption)) << why.toStdString();
+    }
+    struct ReadPart
+    {
+        int role = 0;
+        QRect place; // in the client area
+        int hit = 0;
+        QString name;
+    };
+    std::vector<ReadPart> parts() const
+    {
+        std::vector<ReadPart> all;
+        for (const QString &line : probe.field(QStringLiteral("part"))) {
+            const QStringList w = line.split(QLatin1Char(' '));
+            if (w.size() < 7)
+                continue;
+            all.push_back({w[1].toInt(), QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt()),
+                           w[6].toInt(), QStringList(w.mid(7)).join(QLatin1Char(' '))});
+        }
+        return all;
     }
 
     QString name(const game::Grid &board, int col, int row) const
@@ -150,6 +180,7 @@ protected:
 
 TEST_F(WineAccessTest, TheBoardIsATableOf600NamedCellsInTheirPlaces)
 {
+    start();
     const game::Grid board = dealtBoard(Seed);
     EXPECT_EQ(probe.first(QStringLiteral("role")).toInt(), RoleTable);
     EXPECT_EQ(probe.first(QStringLiteral("children")).toInt(), Cells);
@@ -218,6 +249,7 @@ TEST_F(WineAccessTest, TheBoardIsATableOf600NamedCellsInTheirPlaces)
 
 TEST_F(WineAccessTest, TheFocusFollowsEveryArrowAndAMoveIsTold)
 {
+    start();
     game::Grid board = dealtBoard(Seed);
     const e2e::Cell target = biggestGroup(board).front();
     // The first arrow puts the frame on the bottom-left cell; then to the biggest group.
@@ -292,6 +324,97 @@ TEST_F(WineAccessTest, TheFocusFollowsEveryArrowAndAMoveIsTold)
     // The frame stays where it was, and no focus event says it again.
     for (size_t i = seen; i < all.size(); ++i)
         EXPECT_FALSE(all[i].kind == QStringLiteral("focus") && all[i].child != 0) << all[i].child;
+}
+
+constexpr int RoleDialog = 0x12;
+constexpr int RoleGraphic = 0x28;
+constexpr int RoleText = 0x29;
+constexpr int RoleButton = 0x2B;
+constexpr int RoleList = 0x21;
+constexpr int RoleListItem = 0x22;
+
+TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
+{
+    store::RecordTable table{};
+    store::resetRecords(table);
+    table[0].setName("Иван");
+    table[0].Points = 49;
+    table[1].setName("Аня");
+    table[1].Points = 25;
+    const std::string bytes = store::serializeRecords(table);
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    // «Игра», its second item «Таблица лидеров...».
+    start(QStringLiteral("Таблица лидеров"),
+          {QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_EQ(probe.first(QStringLiteral("role")).toInt(), RoleList);
+    EXPECT_EQ(probe.first(QStringLiteral("name")), QStringLiteral("0 Десять лучших"));
+    const std::vector<ReadPart> rows = parts();
+    ASSERT_EQ(rows.size(), 10u) << probe.output().toStdString();
+    EXPECT_EQ(rows[0].name, QStringLiteral("1 место: Иван, 49 очков"));
+    for (int n = 1; n <= store::RecordCount; ++n) {
+        const ReadPart &row = rows[size_t(n - 1)];
+        EXPECT_EQ(row.role, RoleListItem);
+        EXPECT_EQ(row.name, QString::fromStdString(spoken::leaderRow(n, table[size_t(n - 1)])));
+        EXPECT_EQ(row.hit, n);
+        // One below the other, each where its row is painted, 25 pixels apart at this scale.
+        EXPECT_EQ(row.place.top(), rows[0].place.top() + (n - 1) * 25) << n;
+        EXPECT_EQ(row.place.height(), 25);
+    }
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+}
+
+TEST_F(WineAccessTest, TheColourDialogsNineButtonsAreNamedAndTakeTheFocus)
+{
+    // «Настройка», its last item «Цвет кубиков и фона...».
+    start(QStringLiteral("Установка цветов"), {QStringLiteral("F10"), QStringLiteral("Right"), QStringLiteral("Return"),
+                                               QStringLiteral("Up"), QStringLiteral("Return")});
+    EXPECT_EQ(probe.first(QStringLiteral("role")).toInt(), RoleDialog);
+    EXPECT_EQ(probe.first(QStringLiteral("name")), QStringLiteral("0 Установка цветов"));
+    const std::vector<ReadPart> buttons = parts();
+    ASSERT_EQ(buttons.size(), 9u) << probe.output().toStdString();
+    QStringList names;
+    for (int tag = 0; tag <= 5; ++tag)
+        names << QString::fromStdString(spoken::swatchName(tag, scheme.Colors[size_t(tag)]));
+    names << QStringLiteral("Цвета по умолчанию") << QStringLiteral("Ok") << QStringLiteral("Отмена");
+    EXPECT_EQ(names[1], QStringLiteral("Цвет кубика № 1: зелёный"));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i].role, RoleButton) << i;
+        EXPECT_EQ(buttons[i].name, names[qsizetype(i)]) << i;
+        EXPECT_EQ(buttons[i].hit, int(i) + 1) << i;
+    }
+    // Tab to the first swatch, Down to the next: the focus event names each.
+    for (const auto &[key, part] : std::vector<std::pair<QString, int>>{{QStringLiteral("Tab"), 1}, {QStringLiteral("Down"), 2}}) {
+        const size_t seen = probe.events().size();
+        ASSERT_TRUE(game.keys({key}));
+        const std::optional<Event> focus = probe.waitForEvent(
+            seen, [](const Event &e) { return e.kind == QStringLiteral("focus") && e.child != 0; });
+        ASSERT_TRUE(focus) << probe.output().toStdString();
+        EXPECT_EQ(focus->child, part);
+        EXPECT_EQ(focus->name, names[part - 1]);
+        EXPECT_TRUE(focus->state & StateFocused) << focus->state;
+    }
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+}
+
+TEST_F(WineAccessTest, TheAboutBoxReadsItsIconAndText)
+{
+    // F10 selects the menu bar; the third menu, «?», holds the About item.
+    start(QStringLiteral("О программе"), {QStringLiteral("F10"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                          QStringLiteral("Return"), QStringLiteral("Return")});
+    EXPECT_EQ(probe.first(QStringLiteral("role")).toInt(), RoleDialog);
+    EXPECT_EQ(probe.first(QStringLiteral("name")), QStringLiteral("0 О программе"));
+    const std::vector<ReadPart> read = parts();
+    ASSERT_EQ(read.size(), 4u) << probe.output().toStdString();
+    const std::vector<std::pair<int, QString>> expected = {{RoleGraphic, QStringLiteral("Значок игры")},
+                                                           {RoleText, QStringLiteral("Игра \"Гримзы\"")},
+                                                           {RoleText, QStringLiteral("Игра-головоломка")},
+                                                           {RoleText, QStringLiteral("Версия 1.0")}};
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].role, expected[i].first) << i;
+        EXPECT_EQ(read[i].name, expected[i].second) << i;
+    }
+    EXPECT_EQ(read[0].place, QRect(5, 5, 32, 32));
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
 }
 
 } // namespace
