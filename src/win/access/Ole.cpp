@@ -21,6 +21,7 @@ const Ole &ole()
         const HMODULE aut = LoadLibraryW(L"oleaut32.dll");
         find(found.lresultFromObject, acc, "LresultFromObject");
         find(found.objectFromWindow, acc, "AccessibleObjectFromWindow");
+        find(found.standardObject, acc, "CreateStdAccessibleObject");
         find(found.initialize, com, "CoInitializeEx");
         find(found.disconnect, com, "CoDisconnectObject");
         find(found.allocString, aut, "SysAllocString");

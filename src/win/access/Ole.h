@@ -16,6 +16,7 @@ struct Ole
     BSTR(WINAPI *allocString)(const OLECHAR *) = nullptr;
     HRESULT(WINAPI *initialize)(LPVOID, DWORD) = nullptr;
     HRESULT(WINAPI *disconnect)(LPUNKNOWN, DWORD) = nullptr;
+    HRESULT(WINAPI *standardObject)(HWND, LONG, REFIID, void **) = nullptr;
     bool usable() const
     {
         return lresultFromObject && objectFromWindow && allocString && initialize && disconnect;

@@ -1,6 +1,7 @@
 // The leader window: ten rows painted straight from the table, and a name box for a new entry.
 #include "LeaderWindow.h"
 
+#include "LabelledControl.h"
 #include "Texts.h"
 
 #include <oleacc.h>
@@ -45,6 +46,7 @@ bool TRecFrm::create(HWND owner)
                              NameBoxLeft * s, 80 * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     SendMessageW(NameEd, EM_LIMITTEXT, store::NameLength, 0);
+    winaccess::labelControl(NameEd, winaccess::nameBoxName());
     m_boxFont = win::makeFont(11, s);
     SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), FALSE);
     FormCreate();

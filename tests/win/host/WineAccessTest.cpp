@@ -360,6 +360,8 @@ TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
         EXPECT_EQ(row.place.top(), rows[0].place.top() + (n - 1) * 25) << n;
         EXPECT_EQ(row.place.height(), 25);
     }
+    // The name box, hidden while the table is only shown, is named for what goes in it.
+    EXPECT_EQ(probe.first(QStringLiteral("inner")), QStringLiteral("42 hidden Имя"));
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
 }
 
