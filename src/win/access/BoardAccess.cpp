@@ -7,7 +7,9 @@
 #include "Spoken.h"
 #include "Texts.h"
 
+#include "BoardUia.h"
 #include "Ole.h"
+#include "UiaDeclarations.h"
 
 #include <utility>
 
@@ -378,9 +380,23 @@ BoardAccess::~BoardAccess()
     windowGone();
 }
 
+IRawElementProviderSimple *BoardAccess::uiaRoot(HWND window)
+{
+    if (!m_uia)
+        m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows);
+    m_uiaWindow = window;
+    return m_uia->root(window);
+}
+
 bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
     const LONG id = LONG(lParam);
+    if (id == uia::RootObjectId) {
+        if (!m_uia)
+            m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows);
+        m_uiaWindow = window;
+        return m_uia->getObject(window, wParam, lParam, result);
+    }
     if (id != LONG(OBJID_CLIENT) && id != StatusObjectId)
         return false;
     if (!m_board) {
@@ -402,19 +418,23 @@ bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *
 
 void BoardAccess::focusChanged(bool anew)
 {
-    if (!m_board)
+    if (!listening())
         return;
     if (anew)
         m_focusTold.reset();
     const std::optional<CellPos> frame = m_adapter.frameCell();
-    if (!frame || GetFocus() != m_window) {
+    const HWND focus = GetFocus();
+    if (!frame || !focus || (focus != m_window && focus != m_uiaWindow)) {
         m_focusTold.reset();
         return;
     }
     if (m_focusTold == frame)
         return;
     m_focusTold = frame;
-    NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, m_board->idOf(*frame));
+    if (m_board)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, m_board->idOf(*frame));
+    if (m_uia)
+        m_uia->focusChanged();
 }
 
 void BoardAccess::boardChanged()
@@ -437,15 +457,22 @@ void BoardAccess::boardChanged()
 
 void BoardAccess::tell(const std::string &news)
 {
-    if (!m_status)
+    if (!listening())
         return;
     m_news = widen(news);
+    // Said once: as a notification where the system has them, else through the status line.
+    if (m_uia && m_uia->tell(m_news))
+        return;
+    if (!m_status)
+        return;
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_window, StatusObjectId, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, m_window, StatusObjectId, CHILDID_SELF);
 }
 
 void BoardAccess::windowGone()
 {
+    if (m_uia)
+        m_uia->windowGone();
     for (BoardAccessible **object : {&m_board, &m_status}) {
         if (!*object)
             continue;

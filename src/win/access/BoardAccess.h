@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+struct IRawElementProviderSimple;
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@ public:
 };
 
 class BoardAccessible;
+class BoardUia;
 
 class BoardAccess
 {
@@ -45,7 +48,7 @@ public:
     // For WM_GETOBJECT: the answer, and true when it was ours to give.
     bool getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *result);
     // Whether a client has asked for the objects: until then nothing is worth telling.
-    bool listening() const { return m_board != nullptr; }
+    bool listening() const { return m_board != nullptr || m_uia != nullptr; }
     // The frame moved, went, or the board got the keyboard's focus (`anew`): the focus event for
     // the frame's cell, once for each cell it arrives at.
     void focusChanged(bool anew = false);
@@ -58,6 +61,10 @@ public:
 
     // The status object's id, a custom object id of the board window.
     static constexpr LONG StatusObjectId = 1;
+    // The UI Automation provider of the board in `window`, made when there is none yet: what
+    // WM_GETOBJECT gives a UI Automation client, for tests in the same process. The caller's
+    // reference; null when uiautomationcore.dll is missing.
+    IRawElementProviderSimple *uiaRoot(HWND window);
 
 private:
     BoardAdapter &m_adapter;
@@ -69,6 +76,8 @@ private:
     std::optional<CellPos> m_focusTold;
     std::vector<std::wstring> m_told; // names as last read or told, by child id - 1
     std::wstring m_news;
+    std::unique_ptr<BoardUia> m_uia; // made on the first UI Automation request
+    HWND m_uiaWindow = nullptr;
 
     friend class BoardAccessible;
 };
