@@ -8,6 +8,7 @@
 #include "Texts.h"
 
 #include "BoardUia.h"
+#include "Ids.h"
 #include "Ole.h"
 #include "UiaDeclarations.h"
 
@@ -27,7 +28,7 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == ids::Unknown || iid == ids::Dispatch || iid == ids::Accessible) {
             *out = static_cast<IAccessible *>(this);
             AddRef();
             return S_OK;
@@ -75,7 +76,7 @@ public:
             *parent = m_owner->m_board;
             return S_OK;
         }
-        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), IID_IDispatch,
+        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
                                       reinterpret_cast<void **>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
@@ -346,7 +347,7 @@ public:
         // Only the frame's cell plays, as Return does: a group is never played unseen.
         if (m_owner->m_adapter.frameCell() != cell)
             return DISP_E_MEMBERNOTFOUND;
-        m_owner->m_adapter.playAtFrame();
+        m_owner->playSoon();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -383,7 +384,7 @@ BoardAccess::~BoardAccess()
 IRawElementProviderSimple *BoardAccess::uiaRoot(HWND window)
 {
     if (!m_uia)
-        m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows);
+        m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows, [this] { playSoon(); });
     m_uiaWindow = window;
     return m_uia->root(window);
 }
@@ -393,7 +394,7 @@ bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *
     const LONG id = LONG(lParam);
     if (id == uia::RootObjectId) {
         if (!m_uia)
-            m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows);
+            m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows, [this] { playSoon(); });
         m_uiaWindow = window;
         return m_uia->getObject(window, wParam, lParam, result);
     }
@@ -412,7 +413,7 @@ bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *
             return false;
     }
     IAccessible *object = id == StatusObjectId ? m_status : m_board;
-    *result = ole().lresultFromObject(IID_IAccessible, wParam, object);
+    *result = ole().lresultFromObject(ids::Accessible, wParam, object);
     return true;
 }
 
@@ -469,8 +470,31 @@ void BoardAccess::tell(const std::string &news)
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, m_window, StatusObjectId, CHILDID_SELF);
 }
 
+void BoardAccess::playSoon()
+{
+    const HWND window = m_window ? m_window : m_uiaWindow;
+    if (!window)
+        return;
+    SetPropW(window, PropName, this);
+    SetTimer(window, PlayTimer, 0, &BoardAccess::playNow);
+}
+
+void CALLBACK BoardAccess::playNow(HWND window, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(window, timer);
+    auto *self = static_cast<BoardAccess *>(GetPropW(window, PropName));
+    if (self && self->m_adapter.frameCell())
+        self->m_adapter.playAtFrame();
+}
+
 void BoardAccess::windowGone()
 {
+    for (const HWND window : {m_window, m_uiaWindow}) {
+        if (window) {
+            KillTimer(window, PlayTimer);
+            RemovePropW(window, PropName);
+        }
+    }
     if (m_uia)
         m_uia->windowGone();
     for (BoardAccessible **object : {&m_board, &m_status}) {

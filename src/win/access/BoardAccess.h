@@ -58,6 +58,10 @@ public:
     void tell(const std::string &news);
     // WM_DESTROY: clients holding the objects get RPC_E_DISCONNECTED from then on.
     void windowGone();
+    // What a client's default action or Invoke asks for: Return on the frame's cell, played from
+    // the message loop once the client has its answer (a move may end the game and open the
+    // leader window, which a client's call must not wait for).
+    void playSoon();
 
     // The status object's id, a custom object id of the board window.
     static constexpr LONG StatusObjectId = 1;
@@ -67,6 +71,10 @@ public:
     IRawElementProviderSimple *uiaRoot(HWND window);
 
 private:
+    static constexpr UINT_PTR PlayTimer = 0x6A12;
+    static constexpr wchar_t PropName[] = L"GrimzyBoardAccess";
+    static void CALLBACK playNow(HWND window, UINT, UINT_PTR timer, DWORD);
+
     BoardAdapter &m_adapter;
     int m_cols;
     int m_rows;

@@ -3,6 +3,7 @@
 // UIA_E_ELEMENTNOTAVAILABLE.
 #include "BoardUia.h"
 
+#include "Ids.h"
 #include "Ole.h"
 #include "Spoken.h"
 #include "Texts.h"
@@ -108,11 +109,11 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IRawElementProviderSimple)
+        if (iid == ids::Unknown || iid == ids::ElementSimple)
             *out = static_cast<IRawElementProviderSimple *>(this);
-        else if (iid == IID_IRawElementProviderFragment)
+        else if (iid == ids::ElementFragment)
             *out = static_cast<IRawElementProviderFragment *>(this);
-        else if (iid == IID_IRawElementProviderFragmentRoot)
+        else if (iid == ids::ElementFragmentRoot)
             *out = static_cast<IRawElementProviderFragmentRoot *>(this);
         else if (iid == uia::IID_Grid)
             *out = static_cast<uia::IGridProvider *>(this);
@@ -305,9 +306,9 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IRawElementProviderSimple)
+        if (iid == ids::Unknown || iid == ids::ElementSimple)
             *out = static_cast<IRawElementProviderSimple *>(this);
-        else if (iid == IID_IRawElementProviderFragment)
+        else if (iid == ids::ElementFragment)
             *out = static_cast<IRawElementProviderFragment *>(this);
         else if (iid == uia::IID_GridItem)
             *out = static_cast<uia::IGridItemProvider *>(this);
@@ -497,7 +498,7 @@ public:
             return uia::ElementNotAvailable;
         if (!isFrame())
             return uia::InvalidOperation;
-        board->m_adapter.playAtFrame();
+        board->m_play();
         return S_OK;
     }
 
@@ -505,7 +506,7 @@ public:
     {
         if (!simple)
             return;
-        simple->QueryInterface(IID_IRawElementProviderFragment, reinterpret_cast<void **>(out));
+        simple->QueryInterface(ids::ElementFragment, reinterpret_cast<void **>(out));
         simple->Release();
     }
 

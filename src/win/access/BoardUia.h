@@ -5,6 +5,7 @@
 
 #include "BoardAccess.h"
 
+#include <functional>
 #include <string>
 
 struct IRawElementProviderSimple;
@@ -16,7 +17,11 @@ class UiaRoot;
 class BoardUia
 {
 public:
-    BoardUia(BoardAdapter &adapter, int cols, int rows) : m_adapter(adapter), m_cols(cols), m_rows(rows) { }
+    // `play`: what Invoke on the frame's cell asks for.
+    BoardUia(BoardAdapter &adapter, int cols, int rows, std::function<void()> play)
+        : m_adapter(adapter), m_cols(cols), m_rows(rows), m_play(std::move(play))
+    {
+    }
     ~BoardUia() { windowGone(); }
     BoardUia(const BoardUia &) = delete;
     BoardUia &operator=(const BoardUia &) = delete;
@@ -34,6 +39,7 @@ private:
     BoardAdapter &m_adapter;
     int m_cols;
     int m_rows;
+    std::function<void()> m_play;
     HWND m_window = nullptr;
     UiaRoot *m_root = nullptr;
 

@@ -2,6 +2,7 @@
 // object inside one of ours that answers the name and passes every other call on.
 #include "LabelledControl.h"
 
+#include "Ids.h"
 #include "Ole.h"
 
 namespace winaccess {
@@ -20,7 +21,7 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == ids::Unknown || iid == ids::Dispatch || iid == ids::Accessible) {
             *out = static_cast<IAccessible *>(this);
             AddRef();
             return S_OK;
@@ -106,11 +107,11 @@ LRESULT CALLBACK labelled(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         const Ole &o = ole();
         if (!label->object && o.usable() && o.standardObject) {
             IAccessible *inner = nullptr;
-            if (SUCCEEDED(o.standardObject(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void **>(&inner))) && inner)
+            if (SUCCEEDED(o.standardObject(window, OBJID_CLIENT, ids::Accessible, reinterpret_cast<void **>(&inner))) && inner)
                 label->object = new Named(inner, label->name);
         }
         if (label->object)
-            return o.lresultFromObject(IID_IAccessible, wParam, label->object);
+            return o.lresultFromObject(ids::Accessible, wParam, label->object);
     } else if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         RemovePropW(window, PropName);

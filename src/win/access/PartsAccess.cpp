@@ -1,6 +1,7 @@
 // The parts are simple elements (child ids 1..N) of the window's client object.
 #include "PartsAccess.h"
 
+#include "Ids.h"
 #include "Ole.h"
 #include "Records.h"
 #include "Spoken.h"
@@ -18,7 +19,7 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == ids::Unknown || iid == ids::Dispatch || iid == ids::Accessible) {
             *out = static_cast<IAccessible *>(this);
             AddRef();
             return S_OK;
@@ -58,7 +59,7 @@ public:
         *parent = nullptr;
         if (!m_owner)
             return RPC_E_DISCONNECTED;
-        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), IID_IDispatch,
+        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
                                       reinterpret_cast<void **>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
@@ -311,7 +312,7 @@ bool PartsAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *
         SetPropW(window, PropName, this);
         m_object = new PartsAccessible(this);
     }
-    *result = ole().lresultFromObject(IID_IAccessible, wParam, m_object);
+    *result = ole().lresultFromObject(ids::Accessible, wParam, m_object);
     return true;
 }
 

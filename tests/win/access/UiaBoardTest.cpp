@@ -111,12 +111,14 @@ protected:
     void SetUp() override
     {
         OleInitialize(nullptr);
+        // Hidden: the Wine tests that play the game hold the one desktop, and a window shown
+        // there would take their keys. Its places on the screen are those of a shown window.
         WNDCLASSW wc = {};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"UiaBoardTest";
         RegisterClassW(&wc);
-        board.window = CreateWindowExW(0, L"UiaBoardTest", L"board", WS_POPUP | WS_VISIBLE, 120, 80, Cols * Pitch,
+        board.window = CreateWindowExW(0, L"UiaBoardTest", L"board", WS_POPUP, 120, 80, Cols * Pitch,
                                        Rows * Pitch, nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(board.window);
         root = access.uiaRoot(board.window);
@@ -138,6 +140,21 @@ protected:
         IRawElementProviderSimple *cell = nullptr;
         grid->GetItem(row, column, &cell);
         return cell;
+    }
+    // Runs the message loop until the board has played `times`, or the moment has long passed.
+    void waitUntilPlayed(int times)
+    {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        while (board.played < times && GetTickCount64() < deadline) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        }
+        // Nothing more is waiting to play.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
     }
     IRawElementProviderFragment *fragment(IUnknown *element)
     {
@@ -299,8 +316,12 @@ TEST_F(UiaBoardTest, PointsFocusAndInvokeFollowTheBoard)
         IRawElementProviderSimple *cell = item(row, column);
         auto *invoke = pattern<uia::IInvokeProvider>(cell, UIA_InvokePatternId, uia::IID_Invoke);
         ASSERT_TRUE(invoke);
+        const int before = board.played;
         const HRESULT result = invoke->Invoke();
         EXPECT_EQ(SUCCEEDED(result), row == 5) << row;
+        // Played from the message loop, after the call has returned.
+        EXPECT_EQ(board.played, before);
+        waitUntilPlayed(plays);
         EXPECT_EQ(board.played, plays);
         invoke->Release();
         cell->Release();
