@@ -47,14 +47,16 @@ class Probe
 {
 public:
     // Reads the board, or with `caption` the game's window of that caption.
-    bool start(QString *why, const QString &caption = {})
+    bool start(QString *why, const QString &caption = {}, const QProcessEnvironment &extra = {})
     {
         const QString exe = qEnvironmentVariable("GRIMZY_ACCESS_PROBE");
         m_log.open();
         QStringList args{exe};
         if (!caption.isEmpty())
             args << caption;
-        if (exe.isEmpty() || !m_child.start(paths().wineRun, args, sessionEnvironment(), {}, m_log.fileName())) {
+        QProcessEnvironment env = sessionEnvironment();
+        env.insert(extra);
+        if (exe.isEmpty() || !m_child.start(paths().wineRun, args, env, {}, m_log.fileName())) {
             *why = QStringLiteral("cannot start the probe ") + exe;
             return false;
         }
@@ -124,6 +126,7 @@ public:
         return found;
     }
     QString output() const { return QString::fromUtf8(m_child.output()); }
+    void stop() { m_child.stop(); }
 
 private:
     QTemporaryFile m_log{QDir::temp().filePath(QStringLiteral("grimzy-probe-XXXXXX.log"))};
@@ -136,17 +139,19 @@ protected:
     void SetUp() override { scheme.DefaultColors(); }
     // The game, with the keyboard's focus, and the probe reading the board or the window of
     // `caption` once `keys` have opened it.
-    void start(const QString &caption = {}, const QStringList &keys = {})
+    void start(const QString &caption = {}, const QStringList &keys = {}, const QProcessEnvironment &extra = {})
     {
         QString why;
-        ASSERT_TRUE(game.start(&why, seeded())) << why.toStdString();
+        QProcessEnvironment env = seeded();
+        env.insert(extra);
+        ASSERT_TRUE(game.start(&why, env)) << why.toStdString();
         game.desktop().movePointer({5, 5});
         ASSERT_TRUE(game.desktop().focus(game.window()));
         if (!keys.isEmpty()) {
             ASSERT_TRUE(game.keys(keys));
             ASSERT_TRUE(game.waitForWindow(caption));
         }
-        ASSERT_TRUE(probe.start(&why, caption)) << why.toStdString();
+        ASSERT_TRUE(probe.start(&why, caption, extra)) << why.toStdString();
     }
     struct ReadPart
     {
@@ -174,13 +179,14 @@ protected:
     }
 
     display::ColorScheme scheme;
+
+    void expectTheBoardsTable();
     WineGame game;
     Probe probe;
 };
 
-TEST_F(WineAccessTest, TheBoardIsATableOf600NamedCellsInTheirPlaces)
+void WineAccessTest::expectTheBoardsTable()
 {
-    start();
     const game::Grid board = dealtBoard(Seed);
     EXPECT_EQ(probe.first(QStringLiteral("role")).toInt(), RoleTable);
     EXPECT_EQ(probe.first(QStringLiteral("children")).toInt(), Cells);
@@ -245,6 +251,27 @@ TEST_F(WineAccessTest, TheBoardIsATableOf600NamedCellsInTheirPlaces)
     }
     for (const auto &[from, to] : nav)
         EXPECT_EQ(read[from], to) << from.toStdString();
+}
+
+TEST_F(WineAccessTest, TheBoardIsATableOf600NamedCellsInTheirPlaces)
+{
+    start();
+    ASSERT_EQ(game.scale(), 1);
+    expectTheBoardsTable();
+}
+
+TEST_F(WineAccessTest, At200PercentThePlacesAreTheScreensPixels)
+{
+    OwnPrefix prefix(paths().sessionFile.chopped(4) + QStringLiteral("-a11y-dpi"));
+    QString why;
+    ASSERT_TRUE(prefix.make(&why)) << why.toStdString();
+    ASSERT_TRUE(prefix.setDpi(192, &why)) << why.toStdString();
+    start({}, {}, prefix.environment());
+    ASSERT_EQ(game.scale(), 2);
+    expectTheBoardsTable();
+    // Ended before the prefix goes, since the game and the probe run in it.
+    game.stop();
+    probe.stop();
 }
 
 TEST_F(WineAccessTest, TheFocusFollowsEveryArrowAndAMoveIsTold)
