@@ -57,7 +57,12 @@ public:
         return m_inner->get_accName(child, name);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT c, BSTR *v) override { return m_inner->get_accValue(c, v); }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR *d) override { return m_inner->get_accDescription(c, d); }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *text) override
+    {
+        if (child.vt == VT_I4 && child.lVal == CHILDID_SELF && !description.empty())
+            return giveString(description, text);
+        return m_inner->get_accDescription(child, text);
+    }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT c, VARIANT *r) override { return m_inner->get_accRole(c, r); }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT c, VARIANT *s) override { return m_inner->get_accState(c, s); }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT c, BSTR *h) override { return m_inner->get_accHelp(c, h); }
@@ -86,6 +91,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT c, BSTR n) override { return m_inner->put_accName(c, n); }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR v) override { return m_inner->put_accValue(c, v); }
 
+    std::wstring description;
+
 private:
     IAccessible *m_inner;
     std::wstring m_name;
@@ -96,6 +103,7 @@ struct Label
 {
     WNDPROC original;
     std::wstring name;
+    std::wstring description;
     Named *object = nullptr; // made on the first request
 };
 
@@ -108,7 +116,10 @@ LRESULT CALLBACK labelled(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (!label->object && o.usable() && o.standardObject) {
             IAccessible *inner = nullptr;
             if (SUCCEEDED(o.standardObject(window, OBJID_CLIENT, ids::Accessible, reinterpret_cast<void **>(&inner))) && inner)
+            {
                 label->object = new Named(inner, label->name);
+                label->object->description = label->description;
+            }
         }
         if (label->object)
             return o.lresultFromObject(ids::Accessible, wParam, label->object);
@@ -130,10 +141,22 @@ void labelControl(HWND control, std::wstring name)
 {
     if (!control || GetPropW(control, PropName))
         return;
-    auto *label = new Label{nullptr, std::move(name)};
+    auto *label = new Label{nullptr, std::move(name), {}};
     SetPropW(control, PropName, label);
     label->original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelled)));
+}
+
+void describeControl(HWND control, std::wstring description)
+{
+    auto *label = control ? static_cast<Label *>(GetPropW(control, PropName)) : nullptr;
+    if (!label)
+        return;
+    label->description = std::move(description);
+    if (label->object) {
+        label->object->description = label->description;
+        NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+    }
 }
 
 } // namespace winaccess

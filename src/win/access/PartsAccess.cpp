@@ -370,6 +370,11 @@ std::wstring nameBoxName()
     return widen(texts::spoken::NameBox);
 }
 
+std::wstring newRecordPrompt(int row, int points)
+{
+    return widen(spoken::newRecordPrompt(row, points));
+}
+
 std::wstring swatchName(int tag, unsigned colour)
 {
     return widen(spoken::swatchName(tag, colour));

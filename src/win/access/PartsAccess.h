@@ -70,6 +70,7 @@ private:
 std::wstring leaderListName();                                    // «Десять лучших»
 std::wstring leaderRowName(int row, const store::TRecord &record); // «1 место: Аня, 25 очков»
 std::wstring nameBoxName();                                        // «Имя»
+std::wstring newRecordPrompt(int row, int points); // «Новый рекорд: 1 место, 49 очков. Введите имя…»
 std::wstring swatchName(int tag, unsigned colour);                 // «Цвет кубика № 1: красный»
 std::wstring aboutIconName();                                      // «Значок игры»
 

@@ -65,6 +65,7 @@ void TRecFrm::placeNameBox(int row)
     SetWindowPos(NameEd, nullptr, NameBoxLeft * m_scale, (RowPitch * row - 17) * m_scale, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(NameEd, L"");
+    winaccess::describeControl(NameEd, winaccess::newRecordPrompt(row, m_records[size_t(row - 1)].Points));
     ShowWindow(NameEd, SW_SHOW);
 }
 

@@ -182,7 +182,7 @@ int readWindow(const wchar_t *caption)
             VariantInit(&boxRole);
             box->get_accRole(child(CHILDID_SELF), &boxRole);
             print(L"inner " + idOrNone(boxRole) + L" " + (IsWindowVisible(inner) ? L"shown " : L"hidden ")
-                  + nameOf(box, CHILDID_SELF));
+                  + nameOf(box, CHILDID_SELF) + L"|" + descriptionOf(box, CHILDID_SELF));
             box->Release();
         }
     }

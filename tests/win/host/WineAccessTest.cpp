@@ -388,8 +388,31 @@ TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
         EXPECT_EQ(row.place.height(), 25);
     }
     // The name box, hidden while the table is only shown, is named for what goes in it.
-    EXPECT_EQ(probe.first(QStringLiteral("inner")), QStringLiteral("42 hidden Имя"));
+    EXPECT_TRUE(probe.first(QStringLiteral("inner")).startsWith(QStringLiteral("42 hidden Имя|")))
+        << probe.first(QStringLiteral("inner")).toStdString();
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+}
+
+TEST_F(WineAccessTest, TheNameBoxOfANewEntrySaysItsPlaceAndPoints)
+{
+    QString why;
+    ASSERT_TRUE(game.start(&why, seeded())) << why.toStdString();
+    game.desktop().movePointer({5, 5});
+    ASSERT_TRUE(game.desktop().focus(game.window()));
+    // A whole game by keys into an empty table: its first place.
+    const std::optional<int> score = game.playToTheEndByKeys(dealtBoard(Seed), &why);
+    ASSERT_TRUE(score) << why.toStdString();
+    ASSERT_TRUE(game.waitForWindow(QStringLiteral("Таблица лидеров")));
+    ASSERT_TRUE(probe.start(&why, QStringLiteral("Таблица лидеров"))) << why.toStdString();
+    EXPECT_EQ(probe.first(QStringLiteral("inner")),
+              QStringLiteral("42 shown Имя|") + QString::fromStdString(spoken::newRecordPrompt(1, *score)));
+    // The entry's row as the table holds it while the name is typed.
+    store::RecordTable table{};
+    store::resetRecords(table);
+    store::insertScore(table, 1, *score);
+    ASSERT_FALSE(parts().empty());
+    EXPECT_EQ(parts().front().name, QString::fromStdString(spoken::leaderRow(1, table[0])));
+    ASSERT_TRUE(game.keys({QStringLiteral("Return")}));
 }
 
 TEST_F(WineAccessTest, TheColourDialogsNineButtonsAreNamedAndTakeTheFocus)
