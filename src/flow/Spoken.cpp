@@ -137,6 +137,11 @@ std::string cellPlace(int col, int row)
     return columnName(col) + ", " + rowName(row);
 }
 
+std::string rowAndColumn(int col, int row)
+{
+    return rowName(row) + ", " + columnName(col);
+}
+
 std::string boardDescription()
 {
     return std::to_string(game::Rows) + " строк, " + std::to_string(game::Cols)

@@ -31,6 +31,8 @@ std::string cellName(const game::Grid &board, const display::ColorScheme &scheme
 std::string cellPlace(int col, int row);
 std::string columnName(int col); // «столбец 5»
 std::string rowName(int row);    // «строка 20»
+// «строка 20, столбец 5»: the row first, as a table without row and column numbers counts its cells.
+std::string rowAndColumn(int col, int row);
 // What the board says of itself: its size and how it is played from the keyboard.
 std::string boardDescription();
 

@@ -55,6 +55,10 @@ inline constexpr char AboutIcon[] = "Значок игры";
 inline constexpr char Leaders[] = "Десять лучших";
 inline constexpr char NoName[] = "без имени";
 inline constexpr char NameBox[] = "Имя";
+// What a cell's default action does: Return on the frame's cell.
+inline constexpr char PlayAction[] = "убрать";
+// What a button's default action does.
+inline constexpr char PressAction[] = "нажать";
 } // namespace spoken
 
 // The browser's game: its two files carried to and from the player's own folders.

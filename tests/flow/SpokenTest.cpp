@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Spoken, PlacesAndNews)
 {
     EXPECT_EQ(spoken::cellPlace(5, 20), "столбец 5, строка 20");
+    EXPECT_EQ(spoken::rowAndColumn(5, 20), "строка 20, столбец 5");
     EXPECT_EQ(spoken::moveNews(4, 4, "зелёный, 3 кубика, 9 очков"),
               "Ход принёс 4 очка, счёт 4. Под рамкой теперь: зелёный, 3 кубика, 9 очков.");
     EXPECT_EQ(spoken::moveNews(21, 1021, "пусто"), "Ход принёс 21 очко, счёт 1021. Под рамкой теперь: пусто.");

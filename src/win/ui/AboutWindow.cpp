@@ -4,6 +4,7 @@
 #include "Resources.h"
 #include "Texts.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <utility>
@@ -98,6 +99,12 @@ LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(m_hwnd, &paintStruct);
         return 0;
     }
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
+            return object;
+        break;
+    }
     case WM_LBUTTONDOWN: // anywhere: the labels and the icon are drawn on the window itself
         m_pressed = true;
         SetCapture(m_hwnd);
@@ -136,4 +143,16 @@ void TAboutFrm::paint(HDC dc)
     if (m_icon)
         DrawIconEx(dc, 5 * m_scale, 5 * m_scale, m_icon, IconSize * m_scale, IconSize * m_scale, 0, nullptr,
                    DI_NORMAL);
+}
+
+winaccess::Parts TAboutFrm::describe() const
+{
+    const int s = m_scale;
+    winaccess::Parts parts{ROLE_SYSTEM_DIALOG, texts::AboutCaption, {}, 0};
+    parts.parts.push_back({ROLE_SYSTEM_GRAPHIC, winaccess::aboutIconName(),
+                           {5 * s, 5 * s, (5 + IconSize) * s, (5 + IconSize) * s}});
+    for (const Label &label : Labels)
+        parts.parts.push_back({ROLE_SYSTEM_STATICTEXT, label.text,
+                               {label.left * s, label.top * s, (ClientWidth - 2) * s, (label.top + (label.title ? 16 : 13)) * s}});
+    return parts;
 }

@@ -1,6 +1,7 @@
 // The About box: title, icon and two credit lines on black; any click closes it.
 #pragma once
 
+#include "PartsAccess.h"
 #include "Window.h"
 
 class TAboutFrm final : public win::Window
@@ -25,4 +26,6 @@ private:
     HFONT m_titleFont = nullptr;
     HFONT m_creditFont = nullptr;
     bool m_pressed = false; // the left button went down in the window
+    winaccess::Parts describe() const; // for a screen reader
+    winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

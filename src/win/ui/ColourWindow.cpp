@@ -6,6 +6,7 @@
 #include "Texts.h"
 
 #include <commdlg.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <string>
@@ -163,6 +164,7 @@ void TColorFrm::PickColor(int index)
     EdColors[index] = *chosen;
     if (index != 0)
         EdLights[index] = display::LightColor(EdColors[index]);
+    m_access.nameChanged(index + 1);
 }
 
 void TColorFrm::SpeedButton1Click()
@@ -224,6 +226,7 @@ void TColorFrm::setFocus(Control control)
 {
     m_focus = control;
     repaintNow();
+    m_access.focusChanged();
 }
 
 bool TColorFrm::preTranslate(const MSG &message)
@@ -276,6 +279,12 @@ LRESULT TColorFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         paint(dc);
         EndPaint(m_hwnd, &paintStruct);
         return 0;
+    }
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
+            return object;
+        break;
     }
     case WM_ERASEBKGND:
         return 1; // painted whole, off screen first
@@ -429,4 +438,18 @@ void TColorFrm::paintButton(HDC dc, Control control)
     SelectObject(dc, caption->large ? m_largeFont : m_smallFont);
     SetTextColor(dc, caption->colour);
     DrawTextW(dc, caption->caption, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+winaccess::Parts TColorFrm::describe() const
+{
+    winaccess::Parts parts{ROLE_SYSTEM_DIALOG, texts::ColorCaption, {}, m_focus == None ? 0 : int(m_focus) + 1};
+    for (int c = Swatch0; c < ControlCount; ++c) {
+        const Control control = Control(c);
+        const std::wstring name = control == Defaults ? DefaultsButton.caption
+            : control == Ok                           ? OkButton.caption
+            : control == Cancel                       ? CancelButton.caption
+                                                      : winaccess::swatchName(c, EdColors[size_t(c)]);
+        parts.parts.push_back({ROLE_SYSTEM_PUSHBUTTON, name, scaled(controlRect(control), m_scale)});
+    }
+    return parts;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ColorScheme.h"
+#include "PartsAccess.h"
 #include "Window.h"
 
 #include <array>
@@ -59,4 +60,6 @@ private:
     bool m_keysUsed = false; // a key was pressed in the dialog: the focus shows
     bool m_result = false;
     bool m_trackingLeave = false;
+    winaccess::Parts describe() const; // for a screen reader
+    winaccess::PartsAccess m_access{[this] { return describe(); }, [this](int part) { press(Control(part - 1)); }};
 };

@@ -2,8 +2,10 @@
 #include "LeaderWindow.h"
 
 #include "Cp1251.h"
+#include "LabelledControl.h"
 #include "Texts.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -72,6 +74,7 @@ bool TRecFrm::create(HWND owner)
                              NameBoxLeft * s, 80 * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     SendMessageW(NameEd, EM_LIMITTEXT, store::NameLength, 0);
+    winaccess::labelControl(NameEd, winaccess::nameBoxName());
     m_boxFont = win::makeFont(11, s);
     SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), FALSE);
     FormCreate();
@@ -90,6 +93,7 @@ void TRecFrm::placeNameBox(int row)
     SetWindowPos(NameEd, nullptr, NameBoxLeft * m_scale, (RowPitch * row - 17) * m_scale, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(NameEd, L"");
+    winaccess::describeControl(NameEd, winaccess::newRecordPrompt(row, m_records[size_t(row - 1)].Points));
     ShowWindow(NameEd, SW_SHOW);
 }
 
@@ -189,6 +193,12 @@ LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
+            return object;
+        break;
+    }
     case WM_CTLCOLOREDIT:
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
@@ -230,4 +240,14 @@ void TRecFrm::FormPaint(HDC dc)
         TextOutW(dc, NameLeft * m_scale, y, name.c_str(), int(name.size()));
         TextOutW(dc, PointsLeft * m_scale, y, points.c_str(), int(points.size()));
     }
+}
+
+winaccess::Parts TRecFrm::describe() const
+{
+    const int s = m_scale;
+    winaccess::Parts parts{ROLE_SYSTEM_LIST, winaccess::leaderListName(), {}, 0};
+    for (int n = 1; n <= store::RecordCount; ++n)
+        parts.parts.push_back({ROLE_SYSTEM_LISTITEM, winaccess::leaderRowName(n, m_records[size_t(n - 1)]),
+                               {0, (RowPitch * n - 19) * s, ClientWidth * s, (RowPitch * n + 6) * s}});
+    return parts;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Records.h"
+#include "PartsAccess.h"
 #include "Window.h"
 
 #include <string>
@@ -42,4 +43,6 @@ private:
     bool m_pressed = false; // the left button went down in the window
     bool m_filtering = false;
     std::string m_lastName; // the name box's text when the window went
+    winaccess::Parts describe() const; // for a screen reader
+    winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

@@ -365,7 +365,17 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (FormClose())
             DestroyWindow(m_hwnd);
         return 0;
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
+            return object;
+        break;
+    }
+    case WM_SETFOCUS:
+        m_access.focusChanged(true);
+        break;
     case WM_DESTROY:
+        m_access.windowGone();
         KillTimer(m_hwnd, HintTimer);
         KillTimer(m_hwnd, ShowHintTimer);
         PostQuitMessage(0);

@@ -2,6 +2,7 @@
 // other windows.
 #pragma once
 
+#include "BoardAccess.h"
 #include "ClickSound.h"
 #include "ColorScheme.h"
 #include "FrontEnd.h"
@@ -26,7 +27,7 @@
 
 class TRecFrm;
 
-class TMainFrm final : public win::Window, private flow::FrontEnd
+class TMainFrm final : public win::Window, private flow::FrontEnd, private winaccess::BoardAdapter
 {
 public:
     // The window's class; once per process, before the first window.
@@ -101,6 +102,16 @@ private:
     void closeWindow() override;
     int frameRate() const override;
     void waitForFrame() override;
+    // What a screen reader is told (the flow's news of the board and the keyboard's cell)
+    void boardChanged() override;
+    void keyboardFocusChanged() override;
+    void keyboardMovePlayed(int points) override;
+
+    // winaccess::BoardAdapter (MainWindowAccess.cpp)
+    std::string cellName(int col, int row) const override;
+    std::optional<winaccess::CellPos> frameCell() const override;
+    RECT cellOnScreen(int col, int row) const override;
+    void playAtFrame() override;
 
     HMENU buildMenu();
     void onCommand(UINT id);
@@ -139,4 +150,5 @@ private:
     std::optional<POINT> m_lastPointer; // screen position of the last pointer move
     bool m_trackingLeave = false;
     bool m_shown = false;
+    winaccess::BoardAccess m_access{*this, game::Cols, game::Rows};
 };

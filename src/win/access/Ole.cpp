@@ -1,0 +1,53 @@
+#include "Ole.h"
+
+namespace winaccess {
+
+namespace {
+
+template<typename F> void find(F &function, HMODULE module, const char *name)
+{
+    if (module)
+        function = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
+
+} // namespace
+
+const Ole &ole()
+{
+    static const Ole functions = [] {
+        Ole found;
+        const HMODULE acc = LoadLibraryW(L"oleacc.dll");
+        const HMODULE com = LoadLibraryW(L"ole32.dll");
+        const HMODULE aut = LoadLibraryW(L"oleaut32.dll");
+        find(found.lresultFromObject, acc, "LresultFromObject");
+        find(found.objectFromWindow, acc, "AccessibleObjectFromWindow");
+        find(found.standardObject, acc, "CreateStdAccessibleObject");
+        find(found.initialize, com, "CoInitializeEx");
+        find(found.disconnect, com, "CoDisconnectObject");
+        find(found.allocString, aut, "SysAllocString");
+        if (found.initialize)
+            found.initialize(nullptr, COINIT_APARTMENTTHREADED);
+        return found;
+    }();
+    return functions;
+}
+
+std::wstring widen(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+HRESULT giveString(const std::wstring &text, BSTR *out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = ole().allocString(text.c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+} // namespace winaccess

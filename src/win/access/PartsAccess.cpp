@@ -1,0 +1,388 @@
+// The parts are simple elements (child ids 1..N) of the window's client object.
+#include "PartsAccess.h"
+
+#include "Ids.h"
+#include "Ole.h"
+#include "Records.h"
+#include "Spoken.h"
+#include "Texts.h"
+
+namespace winaccess {
+
+class PartsAccessible final : public IAccessible
+{
+public:
+    explicit PartsAccessible(PartsAccess *owner) : m_owner(owner) { }
+    void disconnect() { m_owner = nullptr; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (iid == ids::Unknown || iid == ids::Dispatch || iid == ids::Accessible) {
+            *out = static_cast<IAccessible *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&m_refs)); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&m_refs);
+        if (left == 0)
+            delete this;
+        return ULONG(left);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        if (!parent)
+            return E_POINTER;
+        *parent = nullptr;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
+                                      reinterpret_cast<void **>(parent));
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        *count = long(m_owner->m_describe().parts.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **out) override
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const Parts parts = m_owner->m_describe();
+        return partOf(parts, child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
+    {
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const Parts parts = m_owner->m_describe();
+        if (isSelf(child))
+            return giveString(parts.name, name);
+        const Part *part = partOf(parts, child);
+        return part ? giveString(part->name, name) : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR *value) override
+    {
+        if (value)
+            *value = nullptr;
+        return m_owner ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR *text) override
+    {
+        if (text)
+            *text = nullptr;
+        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
+    {
+        if (!role)
+            return E_POINTER;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const Parts parts = m_owner->m_describe();
+        if (isSelf(child)) {
+            setChild(role, parts.role);
+            return S_OK;
+        }
+        const Part *part = partOf(parts, child);
+        if (!part)
+            return E_INVALIDARG;
+        setChild(role, part->role);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override
+    {
+        if (!state)
+            return E_POINTER;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const Parts parts = m_owner->m_describe();
+        LONG bits = IsWindowVisible(m_owner->m_window) ? 0 : STATE_SYSTEM_INVISIBLE;
+        if (!isSelf(child)) {
+            const Part *part = partOf(parts, child);
+            if (!part)
+                return E_INVALIDARG;
+            if (part->role == ROLE_SYSTEM_PUSHBUTTON)
+                bits |= STATE_SYSTEM_FOCUSABLE;
+            else
+                bits |= STATE_SYSTEM_READONLY;
+            if (parts.focused == child.lVal && GetForegroundWindow() == m_owner->m_window)
+                bits |= STATE_SYSTEM_FOCUSED;
+        }
+        setChild(state, bits);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR *help) override
+    {
+        if (help)
+            *help = nullptr;
+        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, long *topic) override
+    {
+        if (file)
+            *file = nullptr;
+        if (topic)
+            *topic = 0;
+        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR *keys) override
+    {
+        if (keys)
+            *keys = nullptr;
+        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
+    {
+        if (!focus)
+            return E_POINTER;
+        focus->vt = VT_EMPTY;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        if (GetFocus() != m_owner->m_window)
+            return S_FALSE;
+        setChild(focus, m_owner->m_describe().focused);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
+    {
+        if (!selection)
+            return E_POINTER;
+        selection->vt = VT_EMPTY;
+        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
+    {
+        if (action)
+            *action = nullptr;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const Parts parts = m_owner->m_describe();
+        const Part *part = partOf(parts, child);
+        if (!part || part->role != ROLE_SYSTEM_PUSHBUTTON || !m_owner->m_press)
+            return S_FALSE;
+        return giveString(widen(game::texts::spoken::PressAction), action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return m_owner ? E_NOTIMPL : RPC_E_DISCONNECTED; }
+    HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height, VARIANT child) override
+    {
+        if (!left || !top || !width || !height)
+            return E_POINTER;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        RECT rect = {};
+        if (isSelf(child)) {
+            GetClientRect(m_owner->m_window, &rect);
+        } else {
+            const Parts parts = m_owner->m_describe();
+            const Part *part = partOf(parts, child);
+            if (!part)
+                return E_INVALIDARG;
+            rect = part->client;
+        }
+        MapWindowPoints(m_owner->m_window, nullptr, reinterpret_cast<POINT *>(&rect), 2);
+        *left = rect.left;
+        *top = rect.top;
+        *width = rect.right - rect.left;
+        *height = rect.bottom - rect.top;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override
+    {
+        if (!end)
+            return E_POINTER;
+        end->vt = VT_EMPTY;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const long count = long(m_owner->m_describe().parts.size());
+        long to = 0;
+        if (isSelf(start)) {
+            to = direction == NAVDIR_FIRSTCHILD ? 1 : direction == NAVDIR_LASTCHILD ? count : 0;
+        } else if (start.vt == VT_I4 && start.lVal >= 1 && start.lVal <= count) {
+            if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT)
+                to = start.lVal < count ? start.lVal + 1 : 0;
+            else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT)
+                to = start.lVal - 1;
+        } else {
+            return E_INVALIDARG;
+        }
+        if (to < 1 || to > count)
+            return S_FALSE;
+        setChild(end, to);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *hit) override
+    {
+        if (!hit)
+            return E_POINTER;
+        hit->vt = VT_EMPTY;
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        POINT point = {x, y};
+        ScreenToClient(m_owner->m_window, &point);
+        RECT client = {};
+        GetClientRect(m_owner->m_window, &client);
+        if (!PtInRect(&client, point))
+            return S_FALSE;
+        const Parts parts = m_owner->m_describe();
+        setChild(hit, CHILDID_SELF);
+        for (size_t i = 0; i < parts.parts.size(); ++i) {
+            if (PtInRect(&parts.parts[i].client, point)) {
+                setChild(hit, LONG(i + 1));
+                break;
+            }
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        if (!m_owner)
+            return RPC_E_DISCONNECTED;
+        const Parts parts = m_owner->m_describe();
+        const Part *part = partOf(parts, child);
+        if (!part || part->role != ROLE_SYSTEM_PUSHBUTTON || !m_owner->m_press)
+            return DISP_E_MEMBERNOTFOUND;
+        // Pressed from the message loop, as a click would be, once the client has its answer: a
+        // press may open a modal picker.
+        m_owner->m_pending = int(child.lVal);
+        SetTimer(m_owner->m_window, PartsAccess::PressTimer, 0, &PartsAccess::pressNow);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+    static bool isSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+    static const Part *partOf(const Parts &parts, const VARIANT &child)
+    {
+        if (child.vt != VT_I4 || child.lVal < 1 || size_t(child.lVal) > parts.parts.size())
+            return nullptr;
+        return &parts.parts[size_t(child.lVal - 1)];
+    }
+
+    PartsAccess *m_owner;
+    LONG m_refs = 1;
+};
+
+PartsAccess::PartsAccess(Describe describe, Press press) : m_describe(std::move(describe)), m_press(std::move(press)) { }
+
+PartsAccess::~PartsAccess()
+{
+    windowGone();
+}
+
+bool PartsAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *result)
+{
+    if (LONG(lParam) != LONG(OBJID_CLIENT))
+        return false;
+    if (!m_object) {
+        if (!window || !ole().usable())
+            return false;
+        m_window = window;
+        SetPropW(window, PropName, this);
+        m_object = new PartsAccessible(this);
+    }
+    *result = ole().lresultFromObject(ids::Accessible, wParam, m_object);
+    return true;
+}
+
+void CALLBACK PartsAccess::pressNow(HWND window, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(window, timer);
+    auto *self = static_cast<PartsAccess *>(GetPropW(window, PropName));
+    if (!self || !self->m_pending)
+        return;
+    const int part = self->m_pending;
+    self->m_pending = 0;
+    self->m_press(part);
+}
+
+void PartsAccess::focusChanged()
+{
+    if (!m_object)
+        return;
+    const int focused = m_describe().focused;
+    if (focused > 0)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, focused);
+}
+
+void PartsAccess::nameChanged(int part)
+{
+    if (m_object)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_window, OBJID_CLIENT, part);
+}
+
+void PartsAccess::windowGone()
+{
+    if (!m_object)
+        return;
+    m_object->disconnect();
+    ole().disconnect(m_object, 0);
+    m_object->Release();
+    m_object = nullptr;
+    KillTimer(m_window, PressTimer);
+    RemovePropW(m_window, PropName);
+    m_window = nullptr;
+}
+
+std::wstring leaderListName()
+{
+    return widen(game::texts::spoken::Leaders);
+}
+
+std::wstring leaderRowName(int row, const store::TRecord &record)
+{
+    return widen(spoken::leaderRow(row, record));
+}
+
+std::wstring nameBoxName()
+{
+    return widen(game::texts::spoken::NameBox);
+}
+
+std::wstring newRecordPrompt(int row, int points)
+{
+    return widen(spoken::newRecordPrompt(row, points));
+}
+
+std::wstring swatchName(int tag, unsigned colour)
+{
+    return widen(spoken::swatchName(tag, colour));
+}
+
+std::wstring aboutIconName()
+{
+    return widen(game::texts::spoken::AboutIcon);
+}
+
+} // namespace winaccess
