@@ -3,6 +3,7 @@
 // Linux game draws cannot drift apart.
 #include "IconPicture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,25 +26,67 @@ void put32(std::string &out, uint32_t value)
     put16(out, value >> 16);
 }
 
-// One image of the file: a 32-bit bottom-up colour bitmap with its alpha, then the 1-bit mask
-// that older Windows read, each of its rows padded to four bytes.
-std::string iconImage(const display::IconPicture &picture)
+// One image of the file, with its depth for the file's directory: a bottom-up colour bitmap, then
+// the 1-bit mask that marks the transparent pixels, each of its rows padded to four bytes. A
+// picture of at most 16 opaque colours (the game's own: red, blue and its two edge colours) is
+// written with a 16-colour palette, an eighth of the bytes of 32 bits with alpha and the same
+// pixels once drawn; any other keeps 32 bits and its alpha.
+struct IconImage
+{
+    std::string bytes;
+    unsigned bitCount = 32;
+    unsigned colourCount = 0; // the palette's entries, 0 for none
+};
+
+IconImage iconImage(const display::IconPicture &picture)
 {
     const int size = picture.size;
     const int maskStride = (size + 31) / 32 * 4;
-    std::string out;
+    std::vector<uint32_t> palette;
+    bool paletted = true;
+    for (const uint32_t pixel : picture.pixels) {
+        if ((pixel >> 24) != 0xFF) {
+            paletted = false;
+            break;
+        }
+        if (std::find(palette.begin(), palette.end(), pixel) == palette.end())
+            palette.push_back(pixel);
+        if (palette.size() > 16) {
+            paletted = false;
+            break;
+        }
+    }
+    IconImage image;
+    image.bitCount = paletted ? 4 : 32;
+    image.colourCount = paletted ? 16 : 0;
+    const int colourStride = paletted ? (size * 4 + 31) / 32 * 4 : size * 4;
+    std::string &out = image.bytes;
     put32(out, 40); // BITMAPINFOHEADER
     put32(out, uint32_t(size));
     put32(out, uint32_t(2 * size)); // colour bitmap and mask together
     put16(out, 1);
-    put16(out, 32);
+    put16(out, image.bitCount);
     put32(out, 0); // BI_RGB
-    put32(out, uint32_t(size * size * 4 + maskStride * size));
+    put32(out, uint32_t(colourStride * size + maskStride * size));
     for (int i = 0; i < 4; ++i)
         put32(out, 0);
-    for (int y = size - 1; y >= 0; --y) {
-        for (int x = 0; x < size; ++x)
-            put32(out, picture.pixel(x, y)); // 0xAARRGGBB is B, G, R, A in memory
+    if (paletted) {
+        palette.resize(16, 0xFF000000u);
+        for (const uint32_t colour : palette)
+            put32(out, colour & 0xFFFFFFu); // B, G, R and a zero byte
+        for (int y = size - 1; y >= 0; --y) {
+            std::string row(size_t(colourStride), '\0');
+            for (int x = 0; x < size; ++x) {
+                const auto index = unsigned(std::find(palette.begin(), palette.end(), picture.pixel(x, y)) - palette.begin());
+                row[size_t(x / 2)] = char(row[size_t(x / 2)] | (x % 2 ? index : index << 4));
+            }
+            out += row;
+        }
+    } else {
+        for (int y = size - 1; y >= 0; --y) {
+            for (int x = 0; x < size; ++x)
+                put32(out, picture.pixel(x, y)); // 0xAARRGGBB is B, G, R, A in memory
+        }
     }
     for (int y = size - 1; y >= 0; --y) {
         std::string row(size_t(maskStride), '\0');
@@ -53,7 +96,7 @@ std::string iconImage(const display::IconPicture &picture)
         }
         out += row;
     }
-    return out;
+    return image;
 }
 
 } // namespace
@@ -64,7 +107,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FILE.ico\n", argv[0]);
         return 2;
     }
-    std::vector<std::string> images;
+    std::vector<IconImage> images;
     for (const int size : Sizes)
         images.push_back(iconImage(display::appIconPicture(size)));
 
@@ -76,16 +119,16 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < images.size(); ++i) {
         file += char(Sizes[i]);
         file += char(Sizes[i]);
-        file += '\0'; // no palette
+        file += char(images[i].colourCount);
         file += '\0';
         put16(file, 1);
-        put16(file, 32);
-        put32(file, uint32_t(images[i].size()));
+        put16(file, images[i].bitCount);
+        put32(file, uint32_t(images[i].bytes.size()));
         put32(file, offset);
-        offset += uint32_t(images[i].size());
+        offset += uint32_t(images[i].bytes.size());
     }
-    for (const std::string &image : images)
-        file += image;
+    for (const IconImage &image : images)
+        file += image.bytes;
 
     std::FILE *out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {

@@ -3,20 +3,16 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cwctype>
-#include <thread>
 #include <utility>
 
 namespace winfiles {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// Far longer than any save of another copy takes; a copy that died holds nothing.
-constexpr auto LockWait = 5s;
-constexpr auto RetryInterval = 20ms;
+// Far longer than any save of another copy takes; a copy that died holds nothing. Milliseconds.
+constexpr ULONGLONG LockWait = 5000;
+constexpr DWORD RetryInterval = 20;
 // Where a lock on the file itself sits: a byte no read or write of the file ever reaches, since
 // Windows' locks keep every other handle, ours included, out of the bytes they cover.
 constexpr DWORD FarOffsetHigh = 0x7FFFFFFF;
@@ -255,7 +251,7 @@ std::unique_ptr<store::HeldLock> WinFiles::lock(const store::FilePath &path)
 {
     makeFolder(folderOf(path.native()));
     const store::FilePath lockPath = path.native() + L".lock";
-    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    const ULONGLONG deadline = GetTickCount64() + LockWait;
     for (;;) {
         // Deleted when its last handle closes, however that copy ends: no lock file stays behind.
         Handle lockFile(CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -271,9 +267,9 @@ std::unique_ptr<store::HeldLock> WinFiles::lock(const store::FilePath &path)
         } else if (kind(lockPath) == store::FileKind::Missing) {
             break; // denied, and not because a lock file of another copy is on its way out
         } // else a lock file that is there, or whose attributes cannot be read either: wait for it
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (GetTickCount64() >= deadline)
             return nullptr;
-        std::this_thread::sleep_for(RetryInterval);
+        Sleep(RetryInterval);
     }
     // The folder takes no new file: the file itself, if it can be opened for writing.
     Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -281,9 +277,9 @@ std::unique_ptr<store::HeldLock> WinFiles::lock(const store::FilePath &path)
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
         return std::make_unique<WinLock>(Handle()); // nothing to lock: no copy can write there either
     while (!tryLock(file.get(), FarOffsetHigh)) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (GetTickCount64() >= deadline)
             return nullptr;
-        std::this_thread::sleep_for(RetryInterval);
+        Sleep(RetryInterval);
     }
     return std::make_unique<WinLock>(std::move(file), true);
 }
@@ -322,7 +318,8 @@ std::optional<std::string> WinFiles::replace(const store::FilePath &path, std::s
     if (!file.valid()) {
         const DWORD error = GetLastError();
         // The folder takes no new file: written over in place, through the lock on the file itself.
-        if (auto *held = dynamic_cast<WinLock *>(&lock); held && held->lockedFile() != INVALID_HANDLE_VALUE)
+        // Every lock this platform is handed back is one its lock() made.
+        if (auto *held = static_cast<WinLock *>(&lock); held->lockedFile() != INVALID_HANDLE_VALUE)
             return writeInPlace(held->lockedFile(), bytes);
         return errorText(error);
     }
