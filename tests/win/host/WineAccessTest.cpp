@@ -434,8 +434,9 @@ TEST_F(WineAccessTest, TheColourDialogsNineButtonsAreNamedAndTakeTheFocus)
         EXPECT_EQ(buttons[i].name, names[qsizetype(i)]) << i;
         EXPECT_EQ(buttons[i].hit, int(i) + 1) << i;
     }
-    // Tab to the first swatch, Down to the next: the focus event names each.
-    for (const auto &[key, part] : std::vector<std::pair<QString, int>>{{QStringLiteral("Tab"), 1}, {QStringLiteral("Down"), 2}}) {
+    // The first swatch has the keyboard at the start: Tab to the next, Down to the one after; the
+    // focus event names each.
+    for (const auto &[key, part] : std::vector<std::pair<QString, int>>{{QStringLiteral("Tab"), 2}, {QStringLiteral("Down"), 3}}) {
         const size_t seen = probe.events().size();
         ASSERT_TRUE(game.keys({key}));
         const std::optional<Event> focus = probe.waitForEvent(
