@@ -104,7 +104,7 @@ bool TColorFrm::registerClass(HINSTANCE instance)
     return Window::registerClass(instance, ClassName, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), IDC_ARROW);
 }
 
-TColorFrm::TColorFrm(display::ColorScheme &scheme) : m_scheme(scheme)
+TColorFrm::TColorFrm(display::ColorScheme &scheme) : Copy(scheme)
 {
     m_customColours.fill(RGB(255, 255, 255));
     m_picker = [this](display::Color initial, HWND owner) {
@@ -142,11 +142,7 @@ bool TColorFrm::showModal(HWND owner)
 
 void TColorFrm::FormShow()
 {
-    for (int i = 1; i <= 5; ++i) {
-        EdColors[i] = m_scheme.Colors[i];
-        EdLights[i] = m_scheme.LightColors[i];
-    }
-    EdColors[0] = m_scheme.Colors[0];
+    Copy.open();
 }
 
 void TColorFrm::SpeedButton4Click(int tag)
@@ -157,21 +153,14 @@ void TColorFrm::SpeedButton4Click(int tag)
 
 void TColorFrm::PickColor(int index)
 {
-    const std::optional<display::Color> chosen = m_picker(EdColors[index], m_hwnd);
-    if (!chosen)
-        return;
-    EdColors[index] = *chosen;
-    if (index != 0)
-        EdLights[index] = display::LightColor(EdColors[index]);
+    const std::optional<display::Color> chosen = m_picker(Copy.colors[size_t(index)], m_hwnd);
+    if (chosen)
+        Copy.pick(index, *chosen);
 }
 
 void TColorFrm::SpeedButton1Click()
 {
-    for (int i = 1; i <= 5; ++i) {
-        m_scheme.Colors[i] = EdColors[i];
-        m_scheme.LightColors[i] = EdLights[i];
-    }
-    m_scheme.Colors[0] = EdColors[0];
+    Copy.accept();
     m_result = true;
     endModal();
 }
@@ -183,9 +172,9 @@ void TColorFrm::SpeedButton2Click()
 
 void TColorFrm::SpeedButton9Click()
 {
-    m_scheme.DefaultColors();
-    FormShow();
-    SpeedButton1Click();
+    Copy.defaults();
+    m_result = true;
+    endModal();
 }
 
 void TColorFrm::press(Control control)
@@ -238,33 +227,43 @@ bool TColorFrm::preTranslate(const MSG &message)
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     const bool modified = shift || ((GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) & 0x8000);
     const int at = int(m_focus);
+    flow::DialogKey action = flow::DialogKey::Other;
     switch (message.wParam) {
     case VK_TAB: // round the nine buttons, either way
         setFocus(Control((at + (shift ? ControlCount - 1 : 1)) % ControlCount));
         return true;
     case VK_UP:
+        action = flow::DialogKey::Up;
+        break;
     case VK_LEFT:
+        action = flow::DialogKey::Left;
+        break;
     case VK_DOWN:
-    case VK_RIGHT: {
-        // Along the same order as Tab, stopping at either end.
-        if (modified)
-            return true;
-        const int step = message.wParam == VK_UP || message.wParam == VK_LEFT ? -1 : 1;
-        if (at + step >= 0 && at + step < ControlCount)
-            setFocus(Control(at + step));
-        return true;
-    }
+        action = flow::DialogKey::Down;
+        break;
+    case VK_RIGHT:
+        action = flow::DialogKey::Right;
+        break;
     case VK_SPACE:
     case VK_RETURN:
-        // One press a key press: a held key does not open the picker again and again.
-        if (!win::isRepeat(message))
-            press(m_focus);
-        return true;
+        action = flow::DialogKey::Press;
+        break;
     case VK_ESCAPE:
         SpeedButton2Click();
         return true;
     }
-    return false;
+    if (action == flow::DialogKey::Other)
+        return false;
+    if (modified && action != flow::DialogKey::Press) // an arrow with Shift, Ctrl or Alt does nothing here
+        return true;
+    // The arrows go along the same order as Tab and stop at either end; one press a key press,
+    // so a held key does not open the picker again and again.
+    const flow::DialogStep step = flow::colourDialogKey(at, action, win::isRepeat(message));
+    if (step.focus != at)
+        setFocus(Control(step.focus));
+    if (step.press)
+        press(m_focus);
+    return true;
 }
 
 LRESULT TColorFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -372,8 +371,8 @@ void TColorFrm::paintSwatch(HDC dc, int tag)
     const int h = box.bottom - box.top;
     const int s = m_scale;
     const RECT square = scaled({box.left, box.top, box.left + h, box.top + h}, s);
-    fill(dc, square, colourRef(EdColors[size_t(tag)]));
-    const display::Color first = tag == 0 ? White : EdLights[size_t(tag)];
+    fill(dc, square, colourRef(Copy.colors[size_t(tag)]));
+    const display::Color first = tag == 0 ? White : Copy.lights[size_t(tag)];
     const display::Color second = tag == 0 ? Grey : display::clWindowFrame;
     for (const display::ColorRect &edge : display::bevelRects({0, 0, h, h}, first, second)) {
         const RECT rect = {(box.left + edge.rect.x) * s, (box.top + edge.rect.y) * s,

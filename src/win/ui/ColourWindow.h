@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ColorScheme.h"
+#include "Dialogs.h"
 #include "Window.h"
 
 #include <array>
@@ -24,8 +25,7 @@ public:
     // True when the dialog closed with Ok: the scheme then holds the new colours.
     bool showModal(HWND owner);
 
-    std::array<display::Color, 6> EdColors{};
-    std::array<display::Color, 6> EdLights{}; // [1..5]
+    flow::ColourCopy Copy; // the working copy the dialog shows and edits
 
     void FormShow();
     void PickColor(int index);
@@ -48,7 +48,6 @@ private:
     void setFocus(Control control);
     void repaintNow();
 
-    display::ColorScheme &m_scheme;
     ColorPicker m_picker;
     std::array<COLORREF, 16> m_customColours{}; // the picker's own, for this dialog only
     HFONT m_smallFont = nullptr;

@@ -1,7 +1,9 @@
 // The leader window: ten rows painted straight from the table, and a name box for a new entry.
 #include "LeaderWindow.h"
 
+#include "CellPainter.h"
 #include "Cp1251.h"
+#include "Dialogs.h"
 #include "Texts.h"
 
 #include <windowsx.h>
@@ -111,6 +113,10 @@ std::string TRecFrm::typedName() const
 void TRecFrm::showModal(HWND owner)
 {
     m_pressed = false;
+    // Without the name box the window holds the keyboard itself, on the first row, and shows that
+    // only once a key moves there.
+    m_row = 1;
+    m_keysUsed = false;
     win::centreOnScreen(m_hwnd, owner);
     InvalidateRect(m_hwnd, nullptr, TRUE);
     // The player types the name at once, without clicking into the box first.
@@ -134,7 +140,53 @@ bool TRecFrm::preTranslate(const MSG &message)
             FormClick();
         return true;
     }
+    if (message.message == WM_KEYDOWN && !IsWindowVisible(NameEd))
+        return tableKeyDown(message);
     return false;
+}
+
+bool TRecFrm::tableKeyDown(const MSG &message)
+{
+    if ((GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) & 0x8000)
+        return false;
+    flow::TableKey action = flow::TableKey::Other;
+    switch (message.wParam) {
+    case VK_UP:
+        action = flow::TableKey::Up;
+        break;
+    case VK_DOWN:
+        action = flow::TableKey::Down;
+        break;
+    case VK_HOME:
+        action = flow::TableKey::Home;
+        break;
+    case VK_PRIOR:
+        action = flow::TableKey::PageUp;
+        break;
+    case VK_END:
+        action = flow::TableKey::End;
+        break;
+    case VK_NEXT:
+        action = flow::TableKey::PageDown;
+        break;
+    default:
+        break;
+    }
+    const flow::TableStep step = flow::leaderTableKey(m_row, action);
+    if (step.close)
+        FormClick();
+    else if (step.taken)
+        moveToRow(step.row);
+    return step.taken;
+}
+
+void TRecFrm::moveToRow(int row)
+{
+    const bool repaint = row != m_row || !m_keysUsed;
+    m_keysUsed = true;
+    m_row = row;
+    if (repaint)
+        InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -229,5 +281,23 @@ void TRecFrm::FormPaint(HDC dc)
         TextOutW(dc, NumberLeft * m_scale, y, number.c_str(), int(number.size()));
         TextOutW(dc, NameLeft * m_scale, y, name.c_str(), int(name.size()));
         TextOutW(dc, PointsLeft * m_scale, y, points.c_str(), int(points.size()));
+    }
+    // The keyboard's row: a dotted frame around it, in white, which stands apart from the black
+    // ground and the yellow text alike; its sides an odd number of pixels long, so that a dot
+    // stands in every corner.
+    if (m_keysUsed && !IsWindowVisible(NameEd)) {
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
+        const int s = m_scale;
+        const int width = ClientWidth - 2 * NumberLeft + 6;
+        const int height = (int(metrics.tmHeight) + s - 1) / s + 4;
+        const display::Rect frame = {NumberLeft - 3, RowPitch * m_row - 15 - 2, width - 1 + width % 2,
+                                     height - 1 + height % 2};
+        SetDCBrushColor(dc, RGB(255, 255, 255));
+        const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+        for (const display::Point &dot : display::dottedFrame(frame)) {
+            const RECT square = {dot.x * s, dot.y * s, (dot.x + 1) * s, (dot.y + 1) * s};
+            FillRect(dc, &square, brush);
+        }
     }
 }
