@@ -124,9 +124,23 @@ bool TColorFrm::create(HWND owner)
 {
     if (!createToolWindow(ClassName, texts::ColorCaption, ClientWidth, ClientHeight, owner))
         return false;
+    makeFonts();
+    return true;
+}
+
+void TColorFrm::makeFonts()
+{
+    if (m_smallFont)
+        DeleteObject(m_smallFont);
+    if (m_largeFont)
+        DeleteObject(m_largeFont);
     m_smallFont = win::makeFont(11, m_scale);
     m_largeFont = win::makeFont(16, m_scale);
-    return true;
+}
+
+void TColorFrm::rescaled()
+{
+    makeFonts();
 }
 
 bool TColorFrm::showModal(HWND owner)

@@ -40,6 +40,8 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
+    void rescaled() override;
+    void makeFonts();
     void paint(HDC dc);
     void paintSwatch(HDC dc, int tag);
     void paintButton(HDC dc, Control control);

@@ -71,13 +71,28 @@ bool TRecFrm::create(HWND owner)
         return false;
     const int s = m_scale;
     NameEd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                             NameBoxLeft * s, 80 * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+                             NameBoxLeft * s, m_nameBoxTop * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(NameEd, EM_LIMITTEXT, store::NameLength, 0);
     m_boxFont = win::makeFont(11, s);
     SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), FALSE);
     FormCreate();
     return true;
+}
+
+void TRecFrm::rescaled()
+{
+    const int s = m_scale;
+    if (m_textFont)
+        DeleteObject(m_textFont);
+    m_textFont = win::makeFont(11, s);
+    HFONT oldBoxFont = m_boxFont;
+    m_boxFont = win::makeFont(11, s);
+    SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), TRUE);
+    if (oldBoxFont)
+        DeleteObject(oldBoxFont);
+    SetWindowPos(NameEd, nullptr, NameBoxLeft * s, m_nameBoxTop * s, NameBoxWidth * s, NameBoxHeight * s,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TRecFrm::FormCreate()
@@ -89,7 +104,8 @@ void TRecFrm::FormCreate()
 
 void TRecFrm::placeNameBox(int row)
 {
-    SetWindowPos(NameEd, nullptr, NameBoxLeft * m_scale, (RowPitch * row - 17) * m_scale, 0, 0,
+    m_nameBoxTop = RowPitch * row - 17;
+    SetWindowPos(NameEd, nullptr, NameBoxLeft * m_scale, m_nameBoxTop * m_scale, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(NameEd, L"");
     ShowWindow(NameEd, SW_SHOW);
