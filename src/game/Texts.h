@@ -43,6 +43,8 @@ inline constexpr char AboutCredit2[] = "Версия 1.0";
 
 // A window that cannot be made leaves the game nothing to show; said before it ends.
 inline constexpr char NoWindow[] = "Не удалось создать окно игры.";
+// A window a command opens that cannot be made: the command does nothing else.
+inline constexpr char NoSmallWindow[] = "Не удалось открыть окно.";
 
 // What a screen reader reads of the windows.
 namespace spoken {

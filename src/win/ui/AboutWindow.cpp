@@ -52,10 +52,24 @@ bool TAboutFrm::create(HWND owner)
 {
     if (!createToolWindow(ClassName, texts::AboutCaption, ClientWidth, ClientHeight, owner))
         return false;
-    m_titleFont = win::makeFont(13, m_scale);
-    m_creditFont = win::makeFont(11, m_scale);
+    makeFonts();
     FormCreate();
     return true;
+}
+
+void TAboutFrm::makeFonts()
+{
+    if (m_titleFont)
+        DeleteObject(m_titleFont);
+    if (m_creditFont)
+        DeleteObject(m_creditFont);
+    m_titleFont = win::makeFont(13, m_scale);
+    m_creditFont = win::makeFont(11, m_scale);
+}
+
+void TAboutFrm::rescaled()
+{
+    makeFonts();
 }
 
 void TAboutFrm::FormCreate()

@@ -20,6 +20,8 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
+    void rescaled() override;
+    void makeFonts();
     void paint(HDC dc);
 
     HICON m_icon = nullptr; // Image's picture

@@ -105,7 +105,7 @@ bool TColorFrm::registerClass(HINSTANCE instance)
     return Window::registerClass(instance, ClassName, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), IDC_ARROW);
 }
 
-TColorFrm::TColorFrm(display::ColorScheme &scheme) : m_scheme(scheme)
+TColorFrm::TColorFrm(display::ColorScheme &scheme) : Copy(scheme)
 {
     m_customColours.fill(RGB(255, 255, 255));
     m_picker = [this](display::Color initial, HWND owner) {
@@ -125,9 +125,23 @@ bool TColorFrm::create(HWND owner)
 {
     if (!createToolWindow(ClassName, texts::ColorCaption, ClientWidth, ClientHeight, owner))
         return false;
+    makeFonts();
+    return true;
+}
+
+void TColorFrm::makeFonts()
+{
+    if (m_smallFont)
+        DeleteObject(m_smallFont);
+    if (m_largeFont)
+        DeleteObject(m_largeFont);
     m_smallFont = win::makeFont(11, m_scale);
     m_largeFont = win::makeFont(16, m_scale);
-    return true;
+}
+
+void TColorFrm::rescaled()
+{
+    makeFonts();
 }
 
 bool TColorFrm::showModal(HWND owner)
@@ -143,11 +157,7 @@ bool TColorFrm::showModal(HWND owner)
 
 void TColorFrm::FormShow()
 {
-    for (int i = 1; i <= 5; ++i) {
-        EdColors[i] = m_scheme.Colors[i];
-        EdLights[i] = m_scheme.LightColors[i];
-    }
-    EdColors[0] = m_scheme.Colors[0];
+    Copy.open();
 }
 
 void TColorFrm::SpeedButton4Click(int tag)
@@ -158,22 +168,16 @@ void TColorFrm::SpeedButton4Click(int tag)
 
 void TColorFrm::PickColor(int index)
 {
-    const std::optional<display::Color> chosen = m_picker(EdColors[index], m_hwnd);
+    const std::optional<display::Color> chosen = m_picker(Copy.colors[size_t(index)], m_hwnd);
     if (!chosen)
         return;
-    EdColors[index] = *chosen;
-    if (index != 0)
-        EdLights[index] = display::LightColor(EdColors[index]);
+    Copy.pick(index, *chosen);
     m_access.nameChanged(index + 1);
 }
 
 void TColorFrm::SpeedButton1Click()
 {
-    for (int i = 1; i <= 5; ++i) {
-        m_scheme.Colors[i] = EdColors[i];
-        m_scheme.LightColors[i] = EdLights[i];
-    }
-    m_scheme.Colors[0] = EdColors[0];
+    Copy.accept();
     m_result = true;
     endModal();
 }
@@ -185,9 +189,9 @@ void TColorFrm::SpeedButton2Click()
 
 void TColorFrm::SpeedButton9Click()
 {
-    m_scheme.DefaultColors();
-    FormShow();
-    SpeedButton1Click();
+    Copy.defaults();
+    m_result = true;
+    endModal();
 }
 
 void TColorFrm::press(Control control)
@@ -241,33 +245,43 @@ bool TColorFrm::preTranslate(const MSG &message)
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     const bool modified = shift || ((GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) & 0x8000);
     const int at = int(m_focus);
+    flow::DialogKey action = flow::DialogKey::Other;
     switch (message.wParam) {
     case VK_TAB: // round the nine buttons, either way
         setFocus(Control((at + (shift ? ControlCount - 1 : 1)) % ControlCount));
         return true;
     case VK_UP:
+        action = flow::DialogKey::Up;
+        break;
     case VK_LEFT:
+        action = flow::DialogKey::Left;
+        break;
     case VK_DOWN:
-    case VK_RIGHT: {
-        // Along the same order as Tab, stopping at either end.
-        if (modified)
-            return true;
-        const int step = message.wParam == VK_UP || message.wParam == VK_LEFT ? -1 : 1;
-        if (at + step >= 0 && at + step < ControlCount)
-            setFocus(Control(at + step));
-        return true;
-    }
+        action = flow::DialogKey::Down;
+        break;
+    case VK_RIGHT:
+        action = flow::DialogKey::Right;
+        break;
     case VK_SPACE:
     case VK_RETURN:
-        // One press a key press: a held key does not open the picker again and again.
-        if (!win::isRepeat(message))
-            press(m_focus);
-        return true;
+        action = flow::DialogKey::Press;
+        break;
     case VK_ESCAPE:
         SpeedButton2Click();
         return true;
     }
-    return false;
+    if (action == flow::DialogKey::Other)
+        return false;
+    if (modified && action != flow::DialogKey::Press) // an arrow with Shift, Ctrl or Alt does nothing here
+        return true;
+    // The arrows go along the same order as Tab and stop at either end; one press a key press,
+    // so a held key does not open the picker again and again.
+    const flow::DialogStep step = flow::colourDialogKey(at, action, win::isRepeat(message));
+    if (step.focus != at)
+        setFocus(Control(step.focus));
+    if (step.press)
+        press(m_focus);
+    return true;
 }
 
 LRESULT TColorFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -381,8 +395,8 @@ void TColorFrm::paintSwatch(HDC dc, int tag)
     const int h = box.bottom - box.top;
     const int s = m_scale;
     const RECT square = scaled({box.left, box.top, box.left + h, box.top + h}, s);
-    fill(dc, square, colourRef(EdColors[size_t(tag)]));
-    const display::Color first = tag == 0 ? White : EdLights[size_t(tag)];
+    fill(dc, square, colourRef(Copy.colors[size_t(tag)]));
+    const display::Color first = tag == 0 ? White : Copy.lights[size_t(tag)];
     const display::Color second = tag == 0 ? Grey : display::clWindowFrame;
     for (const display::ColorRect &edge : display::bevelRects({0, 0, h, h}, first, second)) {
         const RECT rect = {(box.left + edge.rect.x) * s, (box.top + edge.rect.y) * s,
@@ -448,7 +462,7 @@ winaccess::Parts TColorFrm::describe() const
         const std::wstring name = control == Defaults ? DefaultsButton.caption
             : control == Ok                           ? OkButton.caption
             : control == Cancel                       ? CancelButton.caption
-                                                      : winaccess::swatchName(c, EdColors[size_t(c)]);
+                                                      : winaccess::swatchName(c, Copy.colors[size_t(c)]);
         parts.parts.push_back({ROLE_SYSTEM_PUSHBUTTON, name, scaled(controlRect(control), m_scale)});
     }
     return parts;

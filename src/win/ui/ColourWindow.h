@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ColorScheme.h"
+#include "Dialogs.h"
 #include "PartsAccess.h"
 #include "Window.h"
 
@@ -25,8 +26,7 @@ public:
     // True when the dialog closed with Ok: the scheme then holds the new colours.
     bool showModal(HWND owner);
 
-    std::array<display::Color, 6> EdColors{};
-    std::array<display::Color, 6> EdLights{}; // [1..5]
+    flow::ColourCopy Copy; // the working copy the dialog shows and edits
 
     void FormShow();
     void PickColor(int index);
@@ -41,6 +41,8 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
+    void rescaled() override;
+    void makeFonts();
     void paint(HDC dc);
     void paintSwatch(HDC dc, int tag);
     void paintButton(HDC dc, Control control);
@@ -49,7 +51,6 @@ private:
     void setFocus(Control control);
     void repaintNow();
 
-    display::ColorScheme &m_scheme;
     ColorPicker m_picker;
     std::array<COLORREF, 16> m_customColours{}; // the picker's own, for this dialog only
     HFONT m_smallFont = nullptr;

@@ -1,7 +1,9 @@
 // The leader window: ten rows painted straight from the table, and a name box for a new entry.
 #include "LeaderWindow.h"
 
+#include "CellPainter.h"
 #include "Cp1251.h"
+#include "Dialogs.h"
 #include "LabelledControl.h"
 #include "Texts.h"
 
@@ -71,14 +73,29 @@ bool TRecFrm::create(HWND owner)
         return false;
     const int s = m_scale;
     NameEd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                             NameBoxLeft * s, 80 * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+                             NameBoxLeft * s, m_nameBoxTop * s, NameBoxWidth * s, NameBoxHeight * s, m_hwnd,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(NameEd, EM_LIMITTEXT, store::NameLength, 0);
     winaccess::labelControl(NameEd, winaccess::nameBoxName());
     m_boxFont = win::makeFont(11, s);
     SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), FALSE);
     FormCreate();
     return true;
+}
+
+void TRecFrm::rescaled()
+{
+    const int s = m_scale;
+    if (m_textFont)
+        DeleteObject(m_textFont);
+    m_textFont = win::makeFont(11, s);
+    HFONT oldBoxFont = m_boxFont;
+    m_boxFont = win::makeFont(11, s);
+    SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), TRUE);
+    if (oldBoxFont)
+        DeleteObject(oldBoxFont);
+    SetWindowPos(NameEd, nullptr, NameBoxLeft * s, m_nameBoxTop * s, NameBoxWidth * s, NameBoxHeight * s,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TRecFrm::FormCreate()
@@ -90,7 +107,8 @@ void TRecFrm::FormCreate()
 
 void TRecFrm::placeNameBox(int row)
 {
-    SetWindowPos(NameEd, nullptr, NameBoxLeft * m_scale, (RowPitch * row - 17) * m_scale, 0, 0,
+    m_nameBoxTop = RowPitch * row - 17;
+    SetWindowPos(NameEd, nullptr, NameBoxLeft * m_scale, m_nameBoxTop * m_scale, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(NameEd, L"");
     winaccess::describeControl(NameEd, winaccess::newRecordPrompt(row, m_records[size_t(row - 1)].Points));
@@ -115,6 +133,10 @@ std::string TRecFrm::typedName() const
 void TRecFrm::showModal(HWND owner)
 {
     m_pressed = false;
+    // Without the name box the window holds the keyboard itself, on the first row, and shows that
+    // only once a key moves there.
+    m_row = 1;
+    m_keysUsed = false;
     win::centreOnScreen(m_hwnd, owner);
     InvalidateRect(m_hwnd, nullptr, TRUE);
     // The player types the name at once, without clicking into the box first.
@@ -138,7 +160,56 @@ bool TRecFrm::preTranslate(const MSG &message)
             FormClick();
         return true;
     }
+    if (message.message == WM_KEYDOWN && !IsWindowVisible(NameEd))
+        return tableKeyDown(message);
     return false;
+}
+
+bool TRecFrm::tableKeyDown(const MSG &message)
+{
+    if ((GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) & 0x8000)
+        return false;
+    flow::TableKey action = flow::TableKey::Other;
+    switch (message.wParam) {
+    case VK_UP:
+        action = flow::TableKey::Up;
+        break;
+    case VK_DOWN:
+        action = flow::TableKey::Down;
+        break;
+    case VK_HOME:
+        action = flow::TableKey::Home;
+        break;
+    case VK_PRIOR:
+        action = flow::TableKey::PageUp;
+        break;
+    case VK_END:
+        action = flow::TableKey::End;
+        break;
+    case VK_NEXT:
+        action = flow::TableKey::PageDown;
+        break;
+    default:
+        break;
+    }
+    const flow::TableStep step = flow::leaderTableKey(m_row, action);
+    if (step.close)
+        FormClick();
+    else if (step.taken)
+        moveToRow(step.row);
+    return step.taken;
+}
+
+void TRecFrm::moveToRow(int row)
+{
+    const bool repaint = row != m_row || !m_keysUsed;
+    m_keysUsed = true;
+    const bool moved = row != m_row;
+    m_row = row;
+    if (repaint)
+        InvalidateRect(m_hwnd, nullptr, TRUE);
+    if (moved)
+        m_access.focusChanged(); // a screen reader says the row the keyboard is on now
 }
 
 LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -240,12 +311,31 @@ void TRecFrm::FormPaint(HDC dc)
         TextOutW(dc, NameLeft * m_scale, y, name.c_str(), int(name.size()));
         TextOutW(dc, PointsLeft * m_scale, y, points.c_str(), int(points.size()));
     }
+    // The keyboard's row: a dotted frame around it, in white, which stands apart from the black
+    // ground and the yellow text alike; its sides an odd number of pixels long, so that a dot
+    // stands in every corner.
+    if (m_keysUsed && !IsWindowVisible(NameEd)) {
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
+        const int s = m_scale;
+        const int width = ClientWidth - 2 * NumberLeft + 6;
+        const int height = (int(metrics.tmHeight) + s - 1) / s + 4;
+        const display::Rect frame = {NumberLeft - 3, RowPitch * m_row - 15 - 2, width - 1 + width % 2,
+                                     height - 1 + height % 2};
+        SetDCBrushColor(dc, RGB(255, 255, 255));
+        const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+        for (const display::Point &dot : display::dottedFrame(frame)) {
+            const RECT square = {dot.x * s, dot.y * s, (dot.x + 1) * s, (dot.y + 1) * s};
+            FillRect(dc, &square, brush);
+        }
+    }
 }
 
 winaccess::Parts TRecFrm::describe() const
 {
     const int s = m_scale;
-    winaccess::Parts parts{ROLE_SYSTEM_LIST, winaccess::leaderListName(), {}, 0};
+    // The keyboard's row has the focus while the table is only shown; the name box has it otherwise.
+    winaccess::Parts parts{ROLE_SYSTEM_LIST, winaccess::leaderListName(), {}, IsWindowVisible(NameEd) ? 0 : m_row};
     for (int n = 1; n <= store::RecordCount; ++n)
         parts.parts.push_back({ROLE_SYSTEM_LISTITEM, winaccess::leaderRowName(n, m_records[size_t(n - 1)]),
                                {0, (RowPitch * n - 19) * s, ClientWidth * s, (RowPitch * n + 6) * s}});

@@ -31,7 +31,11 @@ public:
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
+    void rescaled() override;
     void FormPaint(HDC dc);
+    // The table's keys while the name box is hidden: true when the key was the table's.
+    bool tableKeyDown(const MSG &message);
+    void moveToRow(int row);
     // Drops from the name box what the leader table's file cannot hold (typed, pasted or set).
     void keepToCp1251();
 
@@ -42,6 +46,9 @@ private:
     HFONT m_boxFont = nullptr;
     bool m_pressed = false; // the left button went down in the window
     bool m_filtering = false;
+    int m_nameBoxTop = 80;   // in layout pixels
+    int m_row = 1;           // the keyboard's row while the name box is hidden
+    bool m_keysUsed = false; // a table key was pressed since the window showed: the row's frame shows
     std::string m_lastName; // the name box's text when the window went
     winaccess::Parts describe() const; // for a screen reader
     winaccess::PartsAccess m_access{[this] { return describe(); }};

@@ -1,41 +1,116 @@
-// Every text the Windows game shows, in one place.
+// Every text the Windows game shows: the game's own table (UTF-8, game::texts), turned into the
+// wide strings Windows takes while the program is compiled, so that each text is written once
+// and the program holds only its wide form.
 #pragma once
+
+#include "../../game/Texts.h"
+
+#include <array>
+#include <cstddef>
 
 namespace texts {
 
-inline constexpr wchar_t AppTitle[] = L"Гримзы";
+namespace detail {
 
-inline constexpr wchar_t GameMenu[] = L"&Игра";
-inline constexpr wchar_t NewGame[] = L"Новая игра\tF5";
-inline constexpr wchar_t RecordsMI[] = L"Таблица лидеров...";
-inline constexpr wchar_t ExitMI[] = L"Выход\tEsc";
-inline constexpr wchar_t SettingsMenu[] = L"&Настройка";
-inline constexpr wchar_t AnimMI[] = L"Плавная анимация";
-inline constexpr wchar_t KonturMI[] = L"Отображать как блоки";
-inline constexpr wchar_t SoundMI[] = L"Звук";
-inline constexpr wchar_t ColoMI[] = L"Цвет кубиков и фона...";
-inline constexpr wchar_t HelpMenu[] = L"&?";
-inline constexpr wchar_t AboutMI[] = L"О программе...";
+// Reads the code point that starts at `s[i]` (well-formed UTF-8, as the table is) and moves past it.
+template <size_t N>
+constexpr char32_t next(const char (&s)[N], size_t &i)
+{
+    const auto byte = [&](size_t at) { return char32_t(static_cast<unsigned char>(s[at])); };
+    const char32_t lead = byte(i);
+    if (lead < 0x80)
+        return (++i, lead);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t c = lead & (0x3F >> more);
+    for (int k = 1; k <= more; ++k)
+        c = (c << 6) | (byte(i + size_t(k)) & 0x3F);
+    i += size_t(more) + 1;
+    return c;
+}
 
-inline constexpr wchar_t GameOver[] = L"Игра окончена...";
+// The UTF-16 units of the texts `s...`, one after the other, without their ends.
+template <size_t... N>
+constexpr size_t units(const char (&...s)[N])
+{
+    size_t count = 0;
+    const auto one = [&](const auto &text) {
+        for (size_t i = 0; text[i] != '\0';)
+            count += next(text, i) > 0xFFFF ? 2 : 1;
+    };
+    (one(s), ...);
+    return count;
+}
 
-inline constexpr wchar_t LeaderCaption[] = L"Таблица лидеров";
+// The texts `s...` joined as one wide string of `M` units, its end included.
+template <size_t M, size_t... N>
+constexpr std::array<wchar_t, M> widen(const char (&...s)[N])
+{
+    std::array<wchar_t, M> wide{};
+    size_t at = 0;
+    const auto one = [&](const auto &text) {
+        for (size_t i = 0; text[i] != '\0';) {
+            const char32_t c = next(text, i);
+            if (c > 0xFFFF) {
+                wide[at++] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
+                wide[at++] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                wide[at++] = wchar_t(c);
+            }
+        }
+    };
+    (one(s), ...);
+    return wide;
+}
 
-inline constexpr wchar_t ColorCaption[] = L"Установка цветов";
-inline constexpr wchar_t ColorOk[] = L"Ok";
-inline constexpr wchar_t ColorCancel[] = L"Отмена";
-inline constexpr wchar_t ColorDefaults[] = L"Цвета по умолчанию";
-inline constexpr wchar_t BackgroundSwatch[] = L"Цвет фона";
-inline constexpr wchar_t CubeSwatch[] = L"Цвет кубика № "; // followed by the colour's number
+template <const auto &...S>
+struct Wide
+{
+    static constexpr std::array<wchar_t, units(S...) + 1> text = widen<units(S...) + 1>(S...);
+};
 
-inline constexpr wchar_t AboutCaption[] = L"О программе";
-inline constexpr wchar_t AboutTitle[] = L"Игра \"Гримзы\"";
-inline constexpr wchar_t AboutCredit1[] = L"Игра-головоломка";
-inline constexpr wchar_t AboutCredit2[] = L"Версия 1.0";
+// What Windows' menus show after a command's name: the key that gives it.
+inline constexpr char F5Key[] = "\tF5";
+inline constexpr char EscKey[] = "\tEsc";
 
-// A window that cannot be made leaves the game nothing to show; said before it ends.
-inline constexpr wchar_t NoWindow[] = L"Не удалось создать окно игры.";
-// A window a command opens that cannot be made: the command does nothing else.
-inline constexpr wchar_t NoSmallWindow[] = L"Не удалось открыть окно.";
+} // namespace detail
+
+// The wide form of game::texts' `S...`, joined.
+template <const auto &...S>
+inline constexpr const wchar_t *wide = detail::Wide<S...>::text.data();
+
+namespace g = game::texts;
+
+inline constexpr const wchar_t *AppTitle = wide<g::AppTitle>;
+
+inline constexpr const wchar_t *GameMenu = wide<g::GameMenu>;
+inline constexpr const wchar_t *NewGame = wide<g::NewGame, detail::F5Key>;
+inline constexpr const wchar_t *RecordsMI = wide<g::RecordsMI>;
+inline constexpr const wchar_t *ExitMI = wide<g::ExitMI, detail::EscKey>;
+inline constexpr const wchar_t *SettingsMenu = wide<g::SettingsMenu>;
+inline constexpr const wchar_t *AnimMI = wide<g::AnimMI>;
+inline constexpr const wchar_t *KonturMI = wide<g::KonturMI>;
+inline constexpr const wchar_t *SoundMI = wide<g::SoundMI>;
+inline constexpr const wchar_t *ColoMI = wide<g::ColoMI>;
+inline constexpr const wchar_t *HelpMenu = wide<g::HelpMenu>;
+inline constexpr const wchar_t *AboutMI = wide<g::AboutMI>;
+
+inline constexpr const wchar_t *GameOver = wide<g::GameOver>;
+
+inline constexpr const wchar_t *LeaderCaption = wide<g::LeaderCaption>;
+
+inline constexpr const wchar_t *ColorCaption = wide<g::ColorCaption>;
+inline constexpr const wchar_t *ColorOk = wide<g::ColorOk>;
+inline constexpr const wchar_t *ColorCancel = wide<g::ColorCancel>;
+inline constexpr const wchar_t *ColorDefaults = wide<g::ColorDefaults>;
+inline constexpr const wchar_t *BackgroundSwatch = wide<g::BackgroundSwatch>;
+inline constexpr const wchar_t *CubeSwatch = wide<g::CubeSwatch>; // followed by the colour's number
+
+inline constexpr const wchar_t *AboutCaption = wide<g::AboutCaption>;
+inline constexpr const wchar_t *AboutTitle = wide<g::AboutTitle>;
+inline constexpr const wchar_t *AboutCredit1 = wide<g::AboutCredit1>;
+inline constexpr const wchar_t *AboutCredit2 = wide<g::AboutCredit2>;
+
+inline constexpr const wchar_t *NoWindow = wide<g::NoWindow>;
+inline constexpr const wchar_t *NoSmallWindow = wide<g::NoSmallWindow>;
 
 } // namespace texts

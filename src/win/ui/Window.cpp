@@ -43,6 +43,7 @@ bool Window::createToolWindow(const wchar_t *className, const wchar_t *caption, 
     constexpr DWORD ExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
     const UINT dpi = dpiOf(owner);
     m_scale = wholeFactor(dpi);
+    m_layout = {width, height};
     const SIZE outer = outerSize(width * m_scale, height * m_scale, Style, ExStyle, false, dpi);
     if (!createWindow(ExStyle, className, caption, Style, 0, 0, outer.cx, outer.cy, owner, nullptr))
         return false;
@@ -81,7 +82,39 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT Window::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DPICHANGED && m_layout.cx > 0) {
+        // Moved onto a monitor of another resolution: the system's suggested place, the size of
+        // the window's own whole factor.
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        const POINT at = {suggested->left, suggested->top};
+        useDpi(HIWORD(wParam), &at);
+        return 0;
+    }
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+void Window::useDpi(UINT dpi, const POINT *at)
+{
+    const int scale = wholeFactor(dpi);
+    const SIZE want = {m_layout.cx * scale, m_layout.cy * scale};
+    // The frame as the window has it now, which is what the system draws.
+    SIZE outer = outerSize(want.cx, want.cy, DWORD(GetWindowLongW(m_hwnd, GWL_STYLE)),
+                           DWORD(GetWindowLongW(m_hwnd, GWL_EXSTYLE)), false, dpiOf(m_hwnd));
+    SetWindowPos(m_hwnd, nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE));
+    // A frame of another size than reckoned takes from the client area or gives to it: made good.
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    if (client.right != want.cx || client.bottom != want.cy) {
+        outer.cx += want.cx - client.right;
+        outer.cy += want.cy - client.bottom;
+        SetWindowPos(m_hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (scale != m_scale) {
+        m_scale = scale;
+        rescaled();
+    }
+    InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 void Window::runModal(HWND owner)
@@ -89,6 +122,12 @@ void Window::runModal(HWND owner)
     m_modal = true;
     // Every other window of the game is the owner or owned by it: disabling the owner blocks them.
     const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
+    // A window made earlier (the leader window, kept hidden) comes up at the scale of the monitor
+    // its owner is on now, in the middle of it.
+    if (m_layout.cx > 0 && owner && wholeFactor(dpiOf(owner)) != m_scale) {
+        useDpi(dpiOf(owner), nullptr);
+        centreOnScreen(m_hwnd, owner);
+    }
     ShowWindow(m_hwnd, SW_SHOW);
     SetForegroundWindow(m_hwnd);
     SetActiveWindow(m_hwnd);

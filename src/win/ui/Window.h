@@ -43,13 +43,20 @@ protected:
     // A key message on its way to this window or one of its controls, before it is translated;
     // true when the window took it.
     virtual bool preTranslate(const MSG &) { return false; }
+    // A tool window's whole factor changed (m_scale holds the new one), on WM_DPICHANGED or as it
+    // is shown over an owner on a monitor of another resolution: its fonts and controls follow.
+    virtual void rescaled() { }
 
     HWND m_hwnd = nullptr;
     int m_scale = 1;
 
 private:
+    // A tool window at `dpi`'s whole factor: its client area the layout's size at that factor,
+    // its top-left corner at `at` when given.
+    void useDpi(UINT dpi, const POINT *at);
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool m_modal = false;
+    SIZE m_layout{}; // a tool window's client area in layout pixels
 };
 
 // The whole factor the game's windows are enlarged by at `dpi`: 96 is 1, and a factor between

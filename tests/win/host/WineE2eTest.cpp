@@ -604,6 +604,91 @@ TEST_F(WineGameTest, TheColourDialogsKeysGoAsOnLinux)
     ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *dialog); }, 20s));
 }
 
+namespace {
+
+int inkHeight(const QImage &image, const QRect &area, QRgb colour);
+
+// The white pixels of `image` within `area`: their bounding box, or an empty rectangle.
+QRect whiteBox(const QImage &image, const QRect &area)
+{
+    QRect box;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+// The table opened from the menu: no frame until a key, then a dotted white frame around the
+// keyboard's row, which the keys move as on Linux and stop at either end.
+TEST_F(WineGameTest, TheLeaderTablesKeysMoveItsFramedRowAsOnLinux)
+{
+    startGame();
+    ASSERT_TRUE(game.keys(Leaders.keys));
+    const std::optional<WindowId> window = game.waitForWindow(Leaders.caption);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(game.desktop().focus(*window));
+    // Framed by Wine itself: the client area at the bottom, a border's width from its sides.
+    const QRect frame = game.desktop().geometry(*window);
+    const int border = (frame.width() - 202) / 2;
+    const QPoint client(border, frame.height() - 260 - border);
+    QImage shot;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            shot = grabWindow(game.desktop().environment(), *window);
+            return !shot.isNull() && inkHeight(shot, QRect(client, QSize(202, 260)), qRgb(255, 255, 0)) > 0;
+        },
+        20s))
+        << "the table is not painted";
+    EXPECT_TRUE(whiteBox(shot, QRect(client, QSize(202, 260))).isEmpty()) << "a frame before any key";
+    struct Step
+    {
+        const char *key;
+        int row; // the keyboard's row afterwards
+    };
+    const Step steps[] = {
+        {"Up", 1}, // the first key shows the frame on the first row, where the keyboard stands
+        {"Down", 2}, {"Down", 3}, {"End", 10}, {"Down", 10}, {"Up", 9}, {"Home", 1},
+        {"Next", 10}, {"Prior", 1}, {"KP_Down", 2}, {"shift+Down", 2}, {"ctrl+End", 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(game.desktop().key(QString::fromLatin1(step.key)));
+        // The frame around the row: from 3 pixels left of the numbers to 3 right of the window's
+        // 10-pixel margin, from 2 pixels above the row's text; a dot in every corner.
+        const QRect want(client + QPoint(7, 25 * step.row - 17), QSize(187, 1));
+        QRect box;
+        const bool there = e2e::waitUntil(
+            [&] {
+                shot = grabWindow(game.desktop().environment(), *window);
+                box = shot.isNull() ? QRect() : whiteBox(shot, QRect(client, QSize(202, 260)));
+                return box.topLeft() == want.topLeft() && box.right() == want.right();
+            },
+            20s);
+        EXPECT_TRUE(there) << "the frame is at (" << box.x() - client.x() << ", " << box.y() - client.y() << ") "
+                           << box.width() << " × " << box.height() << ", not on row " << step.row;
+        if (there) {
+            EXPECT_GE(box.height(), 11) << "the frame is too low for the row's text";
+            EXPECT_LE(box.height(), 24) << "the frame reaches the next row";
+            EXPECT_EQ(box.height() % 2, 1) << "no dot in the bottom corners";
+            EXPECT_EQ(shot.pixel(box.bottomRight()) & 0xFFFFFF, 0xFFFFFFu) << "no dot in the corner";
+        }
+        if (HasFailure()) {
+            shot.save(QDir::temp().filePath(QStringLiteral("grimzy-leader-frame.png")));
+            return;
+        }
+    }
+    // The last picture, for a look: the frame on the second row.
+    shot.save(QDir::temp().filePath(QStringLiteral("grimzy-leader-frame.png")));
+    // Return closes the table as a click does.
+    ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *window); }, 20s));
+}
+
 TEST_F(WineGameTest, TheSmallWindowsStayForAHeldKeyAndAReleaseTheyDidNotSee)
 {
     startGame();
