@@ -150,9 +150,9 @@ tar -C "$GRIMZY_ROOT" --exclude=./.git --exclude='./build*' -cf - . |
 echo "=== Debian 13 ($(. "$root/etc/os-release" && echo "$PRETTY_NAME")): ./test in $root$tree"
 # A clean environment, as on a machine of its own; GRIMZY_RELEASES=host keeps it from looking for
 # another release in turn. The Windows build is the same cross-build on either release, and the
-# host's run has made and tested it already. The browser build runs on the host alone: the page it
-# makes is the same whichever release builds it, and only Debian 12's Emscripten is tried here.
+# host's run has made and tested it already. The browser build is made and tested here too:
+# Debian 13's Emscripten (3.1.69) is another compiler and runtime than Debian 12's.
 chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    TERM="${TERM:-dumb}" CI="${CI:-}" GRIMZY_RELEASES=host GRIMZY_WINDOWS=off GRIMZY_WEB=off \
+    TERM="${TERM:-dumb}" CI="${CI:-}" GRIMZY_RELEASES=host GRIMZY_WINDOWS=off \
     /bin/bash -c "cd $tree && ./test"

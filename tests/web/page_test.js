@@ -90,12 +90,18 @@ class Browser {
             this.listeners.push(listener);
         });
     }
-    async page(scale, width = 800, height = 600, mobile = false) {
-        const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+    // A tab; with `ownWindow` in a window of its own, shown and focused as a player's two windows
+    // side by side would be, so that neither is a hidden tab whose frames and timers crawl.
+    async page(scale, width = 800, height = 600, mobile = false, ownWindow = false) {
+        const {targetId} = await this.send('Target.createTarget', {url: 'about:blank', newWindow: ownWindow, background: false});
         const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
         const page = new Page(this, sessionId);
         await page.send('Page.enable');
         await page.send('Runtime.enable');
+        if (ownWindow) {
+            await page.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+            await page.send('Page.setWebLifecycleState', {state: 'active'});
+        }
         await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: scale, mobile});
         if (mobile)
             await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
@@ -266,22 +272,35 @@ async function groupCell(page, min = 2) {
                      `const n = /, (\\d+) куб/.exec(label); if (n && Number(n[1]) >= ${min}) return {col, row, size: Number(n[1]), label}; } return null; })()`);
 }
 
-// The native core's whole game by keys, from the key `from` on, into the leader table as «Иван».
-async function playKeysGame(page, from = 0) {
+// The native core's whole game by keys, from the key `from` on, in every page of `pages` at once
+// (key by key, each page's key sent together), up to the leader window with its name box focused.
+async function playKeysToLeaders(pages, from = 0) {
     const keys = fs.readFileSync(path.join(refDir, 'keys.txt'), 'utf8').trim();
     const Keys = {l: ['ArrowLeft', 37], r: ['ArrowRight', 39], u: ['ArrowUp', 38], d: ['ArrowDown', 40], p: ['Enter', 13]};
     for (const key of keys.slice(from)) {
         const [name, code] = Keys[key];
-        if (key === 'p')
-            await page.key(name, name, code, '\r');
-        else
-            await page.key(name, name, code);
+        await Promise.all(pages.map((page) => key === 'p' ? page.key(name, name, code, '\r') : page.key(name, name, code)));
     }
-    // The leader window, its name box focused.
-    await page.waitFor('document.getElementById("leaders").open && document.activeElement && document.activeElement.tagName === "INPUT"');
+    await Promise.all(pages.map((page) => page.waitFor('document.getElementById("leaders").open && ' +
+                                                       'document.activeElement && document.activeElement.tagName === "INPUT"')));
+}
+
+// The native core's whole game by keys, from the key `from` on, into the leader table as «Иван».
+async function playKeysGame(page, from = 0) {
+    await playKeysToLeaders([page], from);
     await page.send('Input.insertText', {text: 'Иван'});
     await page.key('Enter', 'Enter', 13, '\r');
     await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+}
+
+// The leader table's rows as a page shows them, by "Рекорды", the window closed again.
+async function shownTable(page) {
+    await page.eval('document.querySelector("[data-command=Records]").click()');
+    const rows = await page.waitFor('document.getElementById("leaders").open && ' +
+                                    'Array.from(document.querySelectorAll("#leaders li")).map((l) => l.getAttribute("aria-label"))');
+    await page.key('Escape', 'Escape', 27);
+    await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+    return rows;
 }
 
 const cases = {
@@ -369,6 +388,39 @@ const cases = {
         const first = await page.waitFor('document.getElementById("leaders").open && document.querySelector("#leaders li").getAttribute("aria-label")');
         if (first !== `1 место: Иван, ${known.score} очков` && !first.startsWith(`1 место: Иван, ${known.score} очк`))
             fail(`after a reload the table's first row reads «${first}»`);
+    },
+
+    // Two windows of one browser play the same game to its end, and both players put their names in
+    // at the same moment: both rows reach Record.dat, and each window's table shows both.
+    async twoTabs(browser, url) {
+        const known = facts();
+        const pages = [await browser.page(1, 800, 600, false, true), await browser.page(1, 800, 600, false, true)];
+        for (const page of pages)
+            await page.open(`${url}?seed=${Seed}&sw=off`);
+        await playKeysToLeaders(pages);
+        const names = ['Иван', 'Пётр'];
+        await Promise.all(pages.map((page, i) => page.send('Input.insertText', {text: names[i]})));
+        await Promise.all(pages.map((page) => page.key('Enter', 'Enter', 13, '\r')));
+        await Promise.all(pages.map((page) => page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0')));
+        const stored = await Promise.all(pages.map((page) => page.waitFor('grimzy.stored("Record.dat")')));
+        if (stored[0].length !== 280 || Buffer.compare(Buffer.from(stored[0]), Buffer.from(stored[1])) !== 0)
+            fail(`the two windows see ${stored[0].length} and ${stored[1].length} bytes of Record.dat, not the same 280`);
+        const bytes = Buffer.from(stored[0]);
+        // Neither row lost: both names are in the file, each once.
+        const win1251 = (text) => Buffer.from([...text].map((c) => c === 'ё' ? 0xB8 : c.charCodeAt(0) - 0x410 + 0xC0));
+        for (const name of names) {
+            const at = bytes.indexOf(win1251(name));
+            if (at < 0 || bytes.indexOf(win1251(name), at + 1) >= 0)
+                fail(`Record.dat holds «${name}» ${at < 0 ? 'nowhere' : 'twice'}:\n${bytes.toString('latin1')}`);
+        }
+        // The window that saved first was told of the other's row: both show the same two rows on top.
+        for (const [i, page] of pages.entries()) {
+            const rows = await shownTable(page);
+            const top = rows.slice(0, 2).map((r) => /^\d+ место: ([^,]+), (\d+) очк/.exec(r));
+            if (top.some((m) => !m || m[2] !== known.score) || new Set(top.map((m) => m[1])).size !== 2
+                || !top.every((m) => names.includes(m[1])))
+                fail(`window ${i + 1} shows the table's top rows as ${JSON.stringify(rows.slice(0, 3))}`);
+        }
     },
 
     async accessibility(browser, url) {

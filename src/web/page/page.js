@@ -75,6 +75,7 @@ function allocString(text) {
 }
 
 let releaseLock = null;
+let lockReads = 0; // the reads under the lock so far
 const files = {
     // Another tab may be saving: wait for it, then read what it left.
     async lock() {
@@ -88,6 +89,7 @@ const files = {
                     }));
                 });
             }
+            ++lockReads;
             handOver(await readFiles());
             return 1;
         } catch (error) {
@@ -730,8 +732,12 @@ async function start() {
     core._grimzy_start(seed !== null && /^\d+$/.test(seed) ? Number(seed) : -1);
     if (channel)
         channel.onmessage = async () => {
-            if (!sleeping)
-                handOver(await readFiles());
+            // What was read is dropped when a save of this tab's own took the lock meanwhile: it
+            // read the files afresh under the lock, and these may be older than that.
+            const before = lockReads;
+            const found = await readFiles();
+            if (!sleeping && before === lockReads)
+                handOver(found);
         };
     if ('serviceWorker' in navigator && params.get('sw') !== 'off')
         navigator.serviceWorker.register('sw.js').catch(() => {});
