@@ -5,9 +5,6 @@
 #include "Texts.h"
 
 #include <oleacc.h>
-#include <windowsx.h>
-
-#include <utility>
 
 namespace {
 
@@ -82,7 +79,7 @@ void TAboutFrm::FormCreate()
 
 void TAboutFrm::showModal(HWND owner)
 {
-    m_pressed = false;
+    forgetPress();
     runModal(owner);
 }
 
@@ -120,23 +117,10 @@ LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_LBUTTONDOWN: // anywhere: the labels and the icon are drawn on the window itself
-        m_pressed = true;
-        SetCapture(m_hwnd);
-        return 0;
-    case WM_LBUTTONUP: {
-        // A click: pressed here and released here. A button pressed elsewhere (the menu item
-        // that opened the box) and released over it does nothing.
-        const bool pressed = std::exchange(m_pressed, false);
-        if (GetCapture() == m_hwnd)
-            ReleaseCapture();
-        RECT client;
-        GetClientRect(m_hwnd, &client);
-        if (pressed && PtInRect(&client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-            FormClick();
-        return 0;
-    }
+    case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-        m_pressed = false;
+        if (clickEnded(message, lParam))
+            FormClick();
         return 0;
     case WM_CLOSE: // Alt+F4, or another program asking: closed as a click would
         FormClick();

@@ -27,7 +27,6 @@ private:
     HICON m_icon = nullptr; // Image's picture
     HFONT m_titleFont = nullptr;
     HFONT m_creditFont = nullptr;
-    bool m_pressed = false; // the left button went down in the window
     winaccess::Parts describe() const; // for a screen reader
     winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

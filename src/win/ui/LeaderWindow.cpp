@@ -8,10 +8,8 @@
 #include "Texts.h"
 
 #include <oleacc.h>
-#include <windowsx.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -132,7 +130,7 @@ std::string TRecFrm::typedName() const
 
 void TRecFrm::showModal(HWND owner)
 {
-    m_pressed = false;
+    forgetPress();
     // Without the name box the window holds the keyboard itself, on the first row, and shows that
     // only once a key moves there.
     m_row = 1;
@@ -235,22 +233,10 @@ LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_LBUTTONDOWN: // the bare client area; a click in the name box stays with the box
-        m_pressed = true;
-        SetCapture(m_hwnd);
-        return 0;
-    case WM_LBUTTONUP: {
-        // A click: pressed here and released here, not a release of a press made elsewhere.
-        const bool pressed = std::exchange(m_pressed, false);
-        if (GetCapture() == m_hwnd)
-            ReleaseCapture();
-        RECT client;
-        GetClientRect(m_hwnd, &client);
-        if (pressed && PtInRect(&client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-            FormClick();
-        return 0;
-    }
+    case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-        m_pressed = false;
+        if (clickEnded(message, lParam))
+            FormClick();
         return 0;
     case WM_CLOSE: // Alt+F4, or another program asking: hidden as a click would, never destroyed
         if (isModalRunning())

@@ -44,7 +44,6 @@ private:
     HFONT m_textFont = nullptr; // what FormPaint writes with, set once by FormCreate
     COLORREF m_textColour = 0;
     HFONT m_boxFont = nullptr;
-    bool m_pressed = false; // the left button went down in the window
     bool m_filtering = false;
     int m_nameBoxTop = 80;   // in layout pixels
     int m_row = 1;           // the keyboard's row while the name box is hidden

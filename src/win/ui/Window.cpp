@@ -1,7 +1,10 @@
 // The bridge from window procedures to window objects, and the modal loop.
 #include "Window.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace win {
 
@@ -208,6 +211,29 @@ HFONT makeFont(int pixels, int scale, int weight)
     font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     wcscpy(font.lfFaceName, FontFace);
     return CreateFontIndirectW(&font);
+}
+
+bool Window::clickEnded(UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        m_pressed = true;
+        SetCapture(m_hwnd);
+        return false;
+    case WM_LBUTTONUP: {
+        const bool pressed = std::exchange(m_pressed, false);
+        if (GetCapture() == m_hwnd)
+            ReleaseCapture();
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        return pressed && PtInRect(&client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    }
+    case WM_CAPTURECHANGED:
+        m_pressed = false;
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool isRepeat(const MSG &message)

@@ -46,6 +46,12 @@ protected:
     // A tool window's whole factor changed (m_scale holds the new one), on WM_DPICHANGED or as it
     // is shown over an owner on a monitor of another resolution: its fonts and controls follow.
     virtual void rescaled() { }
+    // The left button's messages (WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CAPTURECHANGED) for a window
+    // that closes on a click anywhere in it: true when a press made in the window has just been
+    // released inside it. A button pressed elsewhere (the menu item that opened the window) and
+    // released over it is no click.
+    bool clickEnded(UINT message, LPARAM lParam);
+    void forgetPress() { m_pressed = false; }
 
     HWND m_hwnd = nullptr;
     int m_scale = 1;
@@ -56,6 +62,7 @@ private:
     void useDpi(UINT dpi, const POINT *at);
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool m_modal = false;
+    bool m_pressed = false; // the left button went down in the window
     SIZE m_layout{}; // a tool window's client area in layout pixels
 };
 
