@@ -8,6 +8,7 @@
 #include "Texts.h"
 
 #include "BoardUia.h"
+#include "AccessibleBase.h"
 #include "Ids.h"
 #include "Ole.h"
 #include "UiaDeclarations.h"
@@ -16,52 +17,12 @@
 
 namespace winaccess {
 
-class BoardAccessible final : public IAccessible
+class BoardAccessible final : public AccessibleBase
 {
 public:
     enum class Kind { Board, Status };
     BoardAccessible(BoardAccess *owner, Kind kind) : m_owner(owner), m_kind(kind) { }
     void disconnect() { m_owner = nullptr; }
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid == ids::Unknown || iid == ids::Dispatch || iid == ids::Accessible) {
-            *out = static_cast<IAccessible *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&m_refs)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = InterlockedDecrement(&m_refs);
-        if (left == 0)
-            delete this;
-        return ULONG(left);
-    }
-
-    // IDispatch: none; clients call the methods themselves.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
-    {
-        if (!count)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
-    {
-        return E_NOTIMPL;
-    }
 
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
@@ -368,7 +329,6 @@ private:
 
     BoardAccess *m_owner;
     Kind m_kind;
-    LONG m_refs = 1;
 };
 
 BoardAccess::BoardAccess(BoardAdapter &adapter, int cols, int rows)

@@ -1,6 +1,7 @@
 // The parts are simple elements (child ids 1..N) of the window's client object.
 #include "PartsAccess.h"
 
+#include "AccessibleBase.h"
 #include "Ids.h"
 #include "Ole.h"
 #include "Records.h"
@@ -9,48 +10,11 @@
 
 namespace winaccess {
 
-class PartsAccessible final : public IAccessible
+class PartsAccessible final : public AccessibleBase
 {
 public:
     explicit PartsAccessible(PartsAccess *owner) : m_owner(owner) { }
     void disconnect() { m_owner = nullptr; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid == ids::Unknown || iid == ids::Dispatch || iid == ids::Accessible) {
-            *out = static_cast<IAccessible *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&m_refs)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = InterlockedDecrement(&m_refs);
-        if (left == 0)
-            delete this;
-        return ULONG(left);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
-    {
-        if (!count)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
-    {
-        return E_NOTIMPL;
-    }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
     {
@@ -291,7 +255,6 @@ private:
     }
 
     PartsAccess *m_owner;
-    LONG m_refs = 1;
 };
 
 PartsAccess::PartsAccess(Describe describe, Press press) : m_describe(std::move(describe)), m_press(std::move(press)) { }
