@@ -15,5 +15,5 @@ sh "$root/cmake/wine-prefix.sh" start "$prefix"
 sed "s|^session=.*|session='$prefix.env'|; s|^export WINEPREFIX=.*|export WINEPREFIX='$prefix'|" \
     "$build/wine-run" >"$prefix.run"
 chmod +x "$prefix.run"
-"$build/tests/win/host/wine_first_paint" "$prefix.run" "$prefix.env" "$build/grimzy.exe" \
-    "$build/bench/win/bare_window.exe" "$runs" "$root/assets/ClickSnd.wav"
+"$build/tests/windows/host/wine_first_paint" "$prefix.run" "$prefix.env" "$build/grimzy.exe" \
+    "$build/bench/windows/bare_window.exe" "$runs" "$root/assets/ClickSnd.wav"

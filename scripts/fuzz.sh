@@ -9,7 +9,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-FUZZ_SRC="$ROOT/tests/fuzz"
+FUZZ_SRC="$ROOT/tests/linux/fuzz"
 TARGETS=(ini records cue)
 
 build() {

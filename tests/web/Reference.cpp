@@ -7,7 +7,7 @@
 // OUTDIR/keys.txt (the actions, one letter each: l r u d p), OUTDIR/end.rgba (the board after
 // the leader window, with no mark), OUTDIR/Grimzy.ini (after setting "Звук" off) and
 // OUTDIR/Record.dat, and OUTDIR/facts.txt (score, caption, the hint over cell 1,20).
-#include "../store/MemoryFiles.h"
+#include "../core/store/MemoryFiles.h"
 #include "GameFlow.h"
 
 #include <cstdio>
