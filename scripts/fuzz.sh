@@ -21,6 +21,12 @@ build() {
     fi
     local generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
+    # A folder configured from another place (the project's tests moved, or another checkout's)
+    # is made afresh: CMake would only look for its old sources again.
+    if [ -f "$dir/CMakeCache.txt" ] &&
+        ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$FUZZ_SRC/project" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir"
+    fi
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$FUZZ_SRC/project" -B "$dir" "${generator[@]}" \
             -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo
