@@ -1,5 +1,6 @@
-// What the game's own accessible objects share: COM's reference count and interface query, and
-// an IDispatch that offers no type information (clients call IAccessible's methods themselves).
+// What the game's own accessible objects share: COM's reference count and interface query, an
+// IDispatch that offers no type information (clients call IAccessible's methods themselves), and
+// no help, help topic or keyboard shortcut for any part.
 #pragma once
 
 #include "Ids.h"
@@ -53,6 +54,32 @@ public:
     {
         return E_NOTIMPL;
     }
+
+    // IAccessible, what no object of the game has
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR *help) override
+    {
+        if (help)
+            *help = nullptr;
+        return connected() ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, long *topic) override
+    {
+        if (file)
+            *file = nullptr;
+        if (topic)
+            *topic = 0;
+        return connected() ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR *keys) override
+    {
+        if (keys)
+            *keys = nullptr;
+        return connected() ? S_FALSE : RPC_E_DISCONNECTED;
+    }
+
+protected:
+    // False once the window the object speaks for is gone: every call then says so.
+    virtual bool connected() const = 0;
 
 private:
     LONG m_refs = 1;

@@ -23,6 +23,7 @@ public:
     enum class Kind { Board, Status };
     BoardAccessible(BoardAccess *owner, Kind kind) : m_owner(owner), m_kind(kind) { }
     void disconnect() { m_owner = nullptr; }
+    bool connected() const override { return m_owner != nullptr; }
 
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
@@ -133,26 +134,6 @@ public:
             bits |= STATE_SYSTEM_INVISIBLE;
         setChild(state, bits);
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR *help) override
-    {
-        if (help)
-            *help = nullptr;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, long *topic) override
-    {
-        if (file)
-            *file = nullptr;
-        if (topic)
-            *topic = 0;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
-    }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR *keys) override
-    {
-        if (keys)
-            *keys = nullptr;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
     {

@@ -15,6 +15,7 @@ class PartsAccessible final : public AccessibleBase
 public:
     explicit PartsAccessible(PartsAccess *owner) : m_owner(owner) { }
     void disconnect() { m_owner = nullptr; }
+    bool connected() const override { return m_owner != nullptr; }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
     {
@@ -105,26 +106,6 @@ public:
         }
         setChild(state, bits);
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR *help) override
-    {
-        if (help)
-            *help = nullptr;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, long *topic) override
-    {
-        if (file)
-            *file = nullptr;
-        if (topic)
-            *topic = 0;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
-    }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR *keys) override
-    {
-        if (keys)
-            *keys = nullptr;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
     {
