@@ -1,6 +1,8 @@
 // The two files through the page's store.
 #include "WebFiles.h"
 
+#include "Texts.h"
+
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -80,7 +82,7 @@ std::unique_ptr<store::HeldLock> WebFiles::lock(const store::FilePath &)
 
 std::string WebFiles::lockedOutReason() const
 {
-    return "файлы заняты другой вкладкой";
+    return game::texts::web::FilesBusy;
 }
 
 std::string WebFiles::shownPath(const store::FilePath &path) const

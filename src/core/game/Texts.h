@@ -69,6 +69,33 @@ inline constexpr char ExportMI[] = "Сохранить файлы игры...";
 inline constexpr char ImportMI[] = "Загрузить файлы игры...";
 inline constexpr char ImportWrongName[] = "Загрузить можно только файлы Grimzy.ini и Record.dat.";
 inline constexpr char ImportTooLarge[] = "Файл слишком велик для файла игры: ";
+// Why a save cannot go on: another tab of the game holds the files.
+inline constexpr char FilesBusy[] = "файлы заняты другой вкладкой";
 } // namespace web
+
+// What the Linux program writes to its terminal: its help, its version, and why it will not start.
+namespace terminal {
+inline constexpr char Help[] = "Использование: grimzy [ПАРАМЕТР]…\n"
+                               "Гримзы — головоломка: щелчок убирает группу кубиков одного цвета.\n"
+                               "\n"
+                               "  -h, --help       показать эту справку и выйти\n"
+                               "  -v, --version    показать название и версию и выйти\n"
+                               "\n"
+                               "Игра понимает и параметры Qt, например -platform ИМЯ (xcb, wayland),\n"
+                               "-display ЭКРАН (экран X11, например :0) и -style СТИЛЬ.\n"
+                               "Ей нужен экран X11 или Wayland: переменная DISPLAY или WAYLAND_DISPLAY.\n"
+                               "Подробнее: man grimzy\n";
+inline constexpr char HelpHint[] = "Справка: grimzy --help\n";
+// A refused argument: "grimzy: " WHAT " «" ARGUMENT "». " HelpHint.
+inline constexpr char ExtraArgument[] = "лишний аргумент";
+inline constexpr char UnknownOption[] = "неизвестный параметр";
+inline constexpr char MissingValue[] = "нет значения у параметра";
+inline constexpr char NoScreen[] = "grimzy: нет экрана: не заданы ни DISPLAY, ни WAYLAND_DISPLAY. "
+                                   "Запустите игру на рабочем столе X11 или Wayland.\n";
+// "grimzy: экран не отвечает (DISPLAY=«:5», WAYLAND_DISPLAY не задан). " ScreenAdvice.
+inline constexpr char ScreenSilent[] = "grimzy: экран не отвечает (";
+inline constexpr char NotSet[] = " не задан";
+inline constexpr char ScreenAdvice[] = "). Запустите игру на рабочем столе X11 или Wayland.\n";
+} // namespace terminal
 
 } // namespace game::texts

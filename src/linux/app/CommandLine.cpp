@@ -2,6 +2,8 @@
 // and, with none, abort the process with a core dump.
 #include "CommandLine.h"
 
+#include "Texts.h"
+
 #include <QList>
 #include <QMessageLogContext>
 #include <QString>
@@ -49,7 +51,7 @@ template<std::size_t N> bool isOneOf(std::string_view name, const std::array<std
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-constexpr const char *HelpHint = "Справка: grimzy --help\n";
+namespace texts = game::texts::terminal;
 
 CommandLine answer(int exitCode, QByteArray out, QByteArray err)
 {
@@ -63,21 +65,12 @@ CommandLine answer(int exitCode, QByteArray out, QByteArray err)
 
 CommandLine refuse(const char *what, const char *argument)
 {
-    return answer(ExitUsage, {}, QByteArray("grimzy: ") + what + " «" + argument + "». " + HelpHint);
+    return answer(ExitUsage, {}, QByteArray("grimzy: ") + what + " «" + argument + "». " + texts::HelpHint);
 }
 
 QByteArray helpText()
 {
-    return QByteArray("Использование: grimzy [ПАРАМЕТР]…\n"
-                      "Гримзы — головоломка: щелчок убирает группу кубиков одного цвета.\n"
-                      "\n"
-                      "  -h, --help       показать эту справку и выйти\n"
-                      "  -v, --version    показать название и версию и выйти\n"
-                      "\n"
-                      "Игра понимает и параметры Qt, например -platform ИМЯ (xcb, wayland),\n"
-                      "-display ЭКРАН (экран X11, например :0) и -style СТИЛЬ.\n"
-                      "Ей нужен экран X11 или Wayland: переменная DISPLAY или WAYLAND_DISPLAY.\n"
-                      "Подробнее: man grimzy\n");
+    return QByteArray(texts::Help);
 }
 
 } // namespace
@@ -92,7 +85,7 @@ CommandLine readCommandLine(int argc, const char *const argv[], const QByteArray
             continue;
         const std::string_view text(argument);
         if (optionsEnd || text.size() < 2 || text[0] != '-')
-            return refuse("лишний аргумент", argument);
+            return refuse(texts::ExtraArgument, argument);
         if (text == "--"sv) {
             optionsEnd = true;
             continue;
@@ -100,20 +93,20 @@ CommandLine readCommandLine(int argc, const char *const argv[], const QByteArray
         if (text == "-h"sv || text == "--help"sv)
             return answer(ExitOk, helpText(), {});
         if (text == "-v"sv || text == "--version"sv)
-            return answer(ExitOk, QByteArray("Гримзы ") + version + '\n', {});
+            return answer(ExitOk, QByteArray(game::texts::AppTitle) + ' ' + version + '\n', {});
         // The toolkit takes its options with one dash or two.
         std::string_view name = text.substr(text.starts_with("--"sv) ? 2 : 1);
         if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
             if (!isOneOf(name.substr(0, equals), ToolkitJoinedOptions))
-                return refuse("неизвестный параметр", argument);
+                return refuse(texts::UnknownOption, argument);
             continue;
         }
         if (isOneOf(name, ToolkitFlags))
             continue;
         if (!isOneOf(name, ToolkitValueOptions))
-            return refuse("неизвестный параметр", argument);
+            return refuse(texts::UnknownOption, argument);
         if (i + 1 >= argc)
-            return refuse("нет значения у параметра", argument);
+            return refuse(texts::MissingValue, argument);
         ++i;
         if (name == "platform"sv || name == "display"sv)
             line.namesScreen = true;
@@ -129,8 +122,7 @@ bool environmentNamesScreen()
 
 QByteArray noScreenMessage()
 {
-    return QByteArray("grimzy: нет экрана: не заданы ни DISPLAY, ни WAYLAND_DISPLAY. "
-                      "Запустите игру на рабочем столе X11 или Wayland.\n");
+    return QByteArray(texts::NoScreen);
 }
 
 bool waylandReachable()
@@ -220,10 +212,10 @@ QByteArray unreachableScreenMessage()
 {
     const auto shown = [](const char *name) {
         const QByteArray value = qgetenv(name);
-        return QByteArray(name) + (value.isEmpty() ? QByteArray(" не задан") : "=«" + value + "»");
+        return QByteArray(name) + (value.isEmpty() ? QByteArray(texts::NotSet) : "=«" + value + "»");
     };
-    return QByteArray("grimzy: экран не отвечает (") + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY")
-        + "). Запустите игру на рабочем столе X11 или Wayland.\n";
+    return QByteArray(texts::ScreenSilent) + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY")
+        + texts::ScreenAdvice;
 }
 
 } // namespace app
