@@ -41,13 +41,19 @@ function readFiles() {
     });
 }
 
+// Null once the file is stored, else the reason, never a rejection: the core waits for the answer.
 function writeFile(name, bytes) {
     return new Promise((resolve) => {
-        const transaction = database.transaction('files', 'readwrite');
-        transaction.objectStore('files').put(bytes, name);
-        transaction.oncomplete = () => resolve(null);
-        transaction.onerror = () => resolve(String(transaction.error && transaction.error.message));
-        transaction.onabort = () => resolve(String(transaction.error && transaction.error.message));
+        try {
+            const transaction = database.transaction('files', 'readwrite');
+            transaction.objectStore('files').put(bytes, name);
+            transaction.oncomplete = () => resolve(null);
+            transaction.onerror = () => resolve(String(transaction.error && transaction.error.message));
+            transaction.onabort = () => resolve(String(transaction.error && transaction.error.message));
+        } catch (error) {
+            // A transaction refused outright (the database closed, the bytes not storable).
+            resolve(String(error && error.message));
+        }
     });
 }
 
