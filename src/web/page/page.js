@@ -47,12 +47,14 @@ function writeFile(name, bytes) {
         try {
             const transaction = database.transaction('files', 'readwrite');
             transaction.objectStore('files').put(bytes, name);
+            // A transaction aborted with no error gives no reason: the message ends at the name.
+            const failed = () => resolve((transaction.error && transaction.error.message) || '');
             transaction.oncomplete = () => resolve(null);
-            transaction.onerror = () => resolve(String(transaction.error && transaction.error.message));
-            transaction.onabort = () => resolve(String(transaction.error && transaction.error.message));
+            transaction.onerror = failed;
+            transaction.onabort = failed;
         } catch (error) {
             // A transaction refused outright (the database closed, the bytes not storable).
-            resolve(String(error && error.message));
+            resolve((error && error.message) || '');
         }
     });
 }
