@@ -82,12 +82,11 @@ namespace {
 constexpr int AboutWidth = 200;
 constexpr int AboutHeight = 78;
 
-// A line at its place, with room to two pixels short of the right edge and the height a line of
-// its font takes: 16 pixels for the 13-pixel title, 13 for the 11-pixel credits.
-constexpr AboutLine aboutLine(const char *text, int left, int top, int fontPixels, display::Color color)
+// A line at its place, `height` pixels high (its font's line), with room to two pixels short of
+// the right edge.
+constexpr AboutLine aboutLine(const char *text, int left, int top, int height, int fontPixels, display::Color color)
 {
-    const int lineHeight = fontPixels == 13 ? 16 : 13;
-    return {text, {left, top, AboutWidth - 2 - left, lineHeight}, fontPixels, color};
+    return {text, {left, top, AboutWidth - 2 - left, height}, fontPixels, color};
 }
 
 constexpr display::Color Aqua = display::rgbColor(0, 255, 255);
@@ -96,8 +95,9 @@ constexpr display::Color Yellow = display::rgbColor(255, 255, 0);
 constexpr AboutLayout AboutAtOne{
     {0, 0, AboutWidth, AboutHeight},
     {5, 5, 32, 32},
-    {aboutLine(game::texts::AboutTitle, 73, 8, 13, Aqua), aboutLine(game::texts::AboutCredit1, 58, 33, 11, Yellow),
-     aboutLine(game::texts::AboutCredit2, 72, 53, 11, Yellow)},
+    {aboutLine(game::texts::AboutTitle, 73, 8, 16, 13, Aqua),
+     aboutLine(game::texts::AboutCredit1, 58, 33, 13, 11, Yellow),
+     aboutLine(game::texts::AboutCredit2, 72, 53, 13, 11, Yellow)},
     11,
 };
 

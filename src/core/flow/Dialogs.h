@@ -72,10 +72,10 @@ TableStep leaderTableKey(int row, TableKey key);
 // One line of text in the About box.
 struct AboutLine
 {
-    const char *text = "";   // UTF-8
-    display::Rect box;       // its left edge and top, and the room it has: to two pixels short of
-                             // the window's right edge, a line of its font high
-    int fontPixels = 0;      // the font's character height
+    const char *text = "";    // UTF-8
+    display::Rect box;        // its left edge and top, and the room it has: to two pixels short
+                              // of the window's right edge, a line of its font high
+    int fontPixels = 0;       // the font's character height
     display::Color color = 0; // 0x00BBGGRR, drawn on black
 };
 
@@ -83,10 +83,10 @@ struct AboutLine
 // the factor, so each layout pixel becomes a square of whole device pixels.
 struct AboutLayout
 {
-    display::Rect client;       // the client area, at 0, 0
-    display::Rect icon;         // the application's icon, shown at its own 32 × 32 at factor 1
+    display::Rect client;           // the client area, at 0, 0
+    display::Rect icon;             // the application's icon, at its own 32 × 32 at factor 1
     std::array<AboutLine, 3> lines; // the title, then the two credit lines
-    int windowFontPixels = 0;   // the window's own font
+    int windowFontPixels = 0;       // the window's own font
 };
 
 // The layout at `factor` (1, 2, …; below 1 is taken as 1). A click anywhere in the client area
