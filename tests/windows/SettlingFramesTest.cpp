@@ -163,6 +163,17 @@ protected:
         realGetProcAddress = replaceImport("kernel32.dll", "GetProcAddress", &toldGetProcAddress);
         TMainFrm::registerClass(GetModuleHandleW(nullptr));
     }
+    static void TearDownTestSuite()
+    {
+        if (realBitBlt)
+            replaceImport("gdi32.dll", "BitBlt", realBitBlt);
+        if (realStretchBlt)
+            replaceImport("gdi32.dll", "StretchBlt", realStretchBlt);
+        if (realGetDeviceCaps)
+            replaceImport("gdi32.dll", "GetDeviceCaps", realGetDeviceCaps);
+        if (realGetProcAddress)
+            replaceImport("kernel32.dll", "GetProcAddress", realGetProcAddress);
+    }
 };
 
 } // namespace
