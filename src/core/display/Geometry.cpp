@@ -22,6 +22,11 @@ std::optional<int> closedIndex(int v, int count)
 
 } // namespace
 
+double wholeFactor(double factor)
+{
+    return factor > 0 ? std::max(1.0, std::floor(factor + 0.5)) : 1.0;
+}
+
 Point pixelAt(double x, double y)
 {
     // A toolkit divides by the factor in floating point, so a device pixel on a pixel's first

@@ -38,6 +38,12 @@ struct CellPos
     bool operator==(const CellPos &) const = default;
 };
 
+// The factor a window is drawn at on a desktop enlarged by `factor` (its dpi over 96, a screen's
+// scale): the nearest whole number, halves up, and never below 1. At a factor like 1.5 one board
+// pixel would cover one and a half device pixels, smoothed or drawn unevenly; a whole factor
+// draws every cube alike. Not a number, or not above 0: 1.
+double wholeFactor(double factor);
+
 // The board pixel under a pointer position given in a toolkit's fractional coordinates. On a
 // desktop enlarged by a whole factor s, device pixel d of the board arrives as d / s and shows
 // pixel floor(d / s) of the image: 20.5 is pixel 20, where rounding would say 21.

@@ -1,13 +1,11 @@
-// The desktop's scale for the game's windows, rounded to a whole number of device pixels.
-//
-// At a factor like 1.5 one board pixel would have to cover one and a half device pixels: the
-// toolkit then smooths the picture or makes every other bevel two pixels wide. A whole factor
-// draws every cube alike, and 2 is nearer 1.5 (a third too big) than 1 (a third too small).
+// The desktop's scale for the game's windows, rounded to a whole number of device pixels
+// (display::wholeFactor): at 1.5 the toolkit would smooth the picture or make every other bevel
+// two pixels wide, and 2 is nearer 1.5 (a third too big) than 1 (a third too small).
 #include "WholeScale.h"
 
-#include <QGuiApplication>
+#include "Geometry.h"
 
-#include <cmath>
+#include <QGuiApplication>
 
 namespace scale {
 
@@ -36,7 +34,7 @@ QByteArray roundedFactor(QByteArrayView text)
     const double factor = text.toByteArray().toDouble(&ok);
     if (!ok || !(factor > 0))
         return text.toByteArray();
-    return QByteArray::number(std::max(1.0, std::floor(factor + 0.5)), 'f', 0);
+    return QByteArray::number(display::wholeFactor(factor), 'f', 0);
 }
 
 QByteArray roundedScreenFactors(QByteArrayView text)

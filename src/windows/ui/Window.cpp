@@ -1,6 +1,8 @@
 // The bridge from window procedures to window objects, and the modal loop.
 #include "Window.h"
 
+#include "Geometry.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -166,7 +168,7 @@ void Window::runModal(HWND owner)
 
 int wholeFactor(UINT dpi)
 {
-    return std::max(1, int((dpi + 48) / 96));
+    return int(display::wholeFactor(dpi / 96.0));
 }
 
 UINT dpiOf(HWND window)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -547,6 +548,22 @@ TEST(PixelAt, EveryDevicePixelFindsItsImagePixel)
             ASSERT_EQ(pixelAt(divided, multiplied), (Point{expected, expected}))
                 << "device pixel " << d << " at factor " << s;
         }
+}
+
+// A desktop's factor to the whole factor the windows are drawn at: the nearest whole number,
+// halves up, never below 1; the dpi a Windows monitor gives, over 96, the same way.
+TEST(WholeFactor, NearestWholeNumberHalvesUpNeverBelowOne)
+{
+    const struct
+    {
+        double factor;
+        double whole;
+    } cases[]
+        = {{1, 1},          {1.25, 1},       {1.49, 1},       {1.5, 2},        {1.75, 2},        {2, 2},
+           {2.5, 3},        {3.49, 3},       {0.5, 1},        {0.1, 1},        {0, 1},           {-2, 1},
+           {120 / 96.0, 1}, {144 / 96.0, 2}, {168 / 96.0, 2}, {240 / 96.0, 3}, {std::nan(""), 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(wholeFactor(c.factor), c.whole) << "at " << c.factor;
 }
 
 TEST(PixelAt, FloorsRatherThanRounds)
