@@ -223,27 +223,47 @@ function present(rects, count) {
         parts.push([image, x, y]);
     }
     frames.push(parts);
-    if (frames.length === 1)
-        requestAnimationFrame(drawFrames);
+    if (document.visibilityState === 'hidden')
+        drawAll();
+    else if (!framePending)
+        nextFrame();
 }
+
+// A hidden page draws no frames: what it is given then is drawn at once, for no one to watch, so
+// that the board is as it stands when the page is shown again and no settling waits for it.
+function drawAll() {
+    while (frames.length)
+        for (const [image, x, y] of frames.shift())
+            context.putImageData(image, x, y);
+    const waiting = idleWaiters;
+    idleWaiters = [];
+    for (const done of waiting)
+        done();
+}
+document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden')
+        drawAll();
+});
 
 // One present of the core on each frame of the screen: the core has put the settling's moves
 // together into about a third of a second of frames already.
 let firstDrawn = 0;
+let framePending = false; // one frame asked for at a time, however often the page was hidden
+function nextFrame() {
+    framePending = true;
+    requestAnimationFrame(drawFrames);
+}
 function drawFrames(now) {
+    framePending = false;
     if (!firstDrawn)
         firstDrawn = now;
     for (let n = 0; n < 1 && frames.length; ++n)
         for (const [image, x, y] of frames.shift())
             context.putImageData(image, x, y);
-    if (frames.length) {
-        requestAnimationFrame(drawFrames);
-    } else {
-        const waiting = idleWaiters;
-        idleWaiters = [];
-        for (const done of waiting)
-            done();
-    }
+    if (frames.length)
+        nextFrame();
+    else
+        drawAll();
 }
 
 // Whole device pixels per board pixel, and the board no wider than the page.
