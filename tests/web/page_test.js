@@ -700,6 +700,65 @@ const cases = {
         }
     },
 
+    // The settling paced to the display, counted in frames: through the native core's whole game by
+    // keys, each move's presents are drawn one a frame, on frames one after another, as many frames
+    // as the native core made presents, never more than a third of a second's (20 at the core's 60
+    // frames a second) and the one that shows the group gone. With «Плавная анимация» off every
+    // move is one frame.
+    async settling(browser, url) {
+        const page = await browser.page(1, 800, 600, false, true);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        // The page's frames numbered by a loop of the test's own, and the frame of every draw.
+        await page.eval('window.frameNo = 0; (function tick() { ++frameNo; requestAnimationFrame(tick); })(); window.drawnAt = []; ' +
+                        'const put = CanvasRenderingContext2D.prototype.putImageData; ' +
+                        'CanvasRenderingContext2D.prototype.putImageData = function (...a) { drawnAt.push(frameNo); return put.apply(this, a); }; 1');
+        const drawn = async () => {
+            const at = await page.eval('grimzy.idle().then(() => { const a = drawnAt; drawnAt = []; return a; })');
+            const frames = [...new Set(at)];
+            return {frames: frames.length, span: frames.length ? frames[frames.length - 1] - frames[0] + 1 : 0};
+        };
+        const MostFrames = 20 + 1;
+        const presents = fs.readFileSync(path.join(refDir, 'presents.txt'), 'utf8').trim().split(' ').map(Number);
+        const keys = fs.readFileSync(path.join(refDir, 'keys.txt'), 'utf8').trim();
+        const Keys = {l: ['ArrowLeft', 37], r: ['ArrowRight', 39], u: ['ArrowUp', 38], d: ['ArrowDown', 40]};
+        let move = 0;
+        for (const key of keys) {
+            if (key !== 'p') {
+                await page.key(Keys[key][0], Keys[key][0], Keys[key][1]);
+                continue;
+            }
+            await drawn(); // the frame's mark
+            await page.key('Enter', 'Enter', 13, '\r');
+            if (move === presents.length - 1)
+                break; // the last move opens the leader window
+            const {frames, span} = await drawn();
+            if (frames !== presents[move] || span !== frames || frames > MostFrames)
+                fail(`move ${move + 1} was drawn on ${frames} frames over ${span}, where the core presented ${presents[move]} times`);
+            ++move;
+        }
+        if (move !== presents.length - 1 || Math.max(...presents) < 10)
+            fail(`${move} moves checked of ${presents.length}, the longest settling ${Math.max(...presents)} presents`);
+        await page.waitFor('document.getElementById("leaders").open');
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+        // «Плавная анимация» off: a new game's moves by the pointer, each a frame of its own.
+        await toggleOption(page, 0);
+        await page.waitFor('grimzy.sleeping() === 0');
+        await page.key('F5', 'F5', 116);
+        await page.waitFor('document.title === "Гримзы 30x20 (Очки:0)"');
+        for (let n = 0; n < 30; ++n) {
+            const cell = await groupCell(page);
+            const [x, y] = await screenPoint(page, (cell.col - 1) * 20 + 10, (cell.row - 1) * 20 + 10);
+            await page.mouse('mouseMoved', x, y);
+            await drawn();
+            await page.mouse('mousePressed', x, y, 'left');
+            await page.mouse('mouseReleased', x, y, 'left');
+            const {frames} = await drawn();
+            if (frames !== 1)
+                fail(`with no animation move ${n + 1} (${cell.size} cubes) was drawn on ${frames} frames`);
+        }
+    },
+
     async accessibility(browser, url) {
         const page = await browser.page(1);
         await page.open(`${url}?seed=${Seed}&sw=off`);
