@@ -564,7 +564,8 @@ const cases = {
     // A tab behind the other, hidden as a tab behind another is, and one in front of it: both play
     // the game to the leader window, the hidden tab saves its row first and the front one after it.
     // Both rows reach Record.dat; the hidden tab, told of the other's row while hidden, shows it in
-    // its table; shown again, it shows the last board at once.
+    // its table. Then the same game again, both rows saved at once: four rows, none lost. Shown
+    // again, the hidden tab shows the last board at once.
     async hiddenTab(browser, url) {
         const known = facts();
         const front = await browser.page(1, 800, 600, false, true);
@@ -593,9 +594,25 @@ const cases = {
             if (!rows[0].startsWith(`1 место: Пётр, ${known.score} очк`) || !rows[1].startsWith(`2 место: Иван, ${known.score} очк`))
                 fail(`the ${what} tab shows the table's top rows as ${JSON.stringify(rows.slice(0, 3))}`);
         }
+        // The same game again in both, and both names put in at the same moment this time.
+        for (const page of [front, back])
+            await page.reload();
+        await playKeysToLeaders([front, back]);
+        const more = ['Анна', 'Олег'];
+        await Promise.all([back, front].map((page, i) => page.send('Input.insertText', {text: more[i]})));
+        await Promise.all([back, front].map((page) => page.key('Enter', 'Enter', 13, '\r')));
+        await Promise.all([back, front].map((page) => page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0')));
+        holdsOnce(Buffer.from(await back.eval('grimzy.stored("Record.dat")')), [...names, ...more]);
+        for (const [what, page] of [['hidden', back], ['front', front]]) {
+            const rows = await shownTable(page);
+            const top = rows.slice(0, 4).map((r) => /^\d+ место: ([^,]+), (\d+) очк/.exec(r));
+            if (top.some((m) => !m || m[2] !== known.score) || top.slice(0, 2).map((m) => m[1]).join() !== names.join()
+                || new Set(top.slice(2).map((m) => m[1])).size !== 2 || !top.slice(2).every((m) => more.includes(m[1])))
+                fail(`after two saves at once the ${what} tab shows ${JSON.stringify(rows.slice(0, 5))}`);
+        }
         [shown, hidden] = await seen();
         if (hidden !== 'hidden')
-            fail(`the tab behind went ${hidden} during the game`);
+            fail(`the tab behind went ${hidden} during the games`);
         // Brought to the front: the last board is on its screen before any frame of its own ran.
         const visible = back.eval('new Promise((r) => document.visibilityState === "visible" ? r(true) : ' +
                                   'document.addEventListener("visibilitychange", () => r(true), {once: true}))');
