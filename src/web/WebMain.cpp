@@ -241,6 +241,14 @@ EMSCRIPTEN_KEEPALIVE void grimzy_pointer_leave()
     front->Pointer.reset();
 }
 
+EMSCRIPTEN_KEEPALIVE void grimzy_pointer_tap(int x, int y)
+{
+    const auto cell = display::cellAt(x, y);
+    if (cell)
+        front->Pointer = game::Cell{cell->col, cell->row};
+    front->flow().pointerTap(x, y);
+}
+
 EMSCRIPTEN_KEEPALIVE void grimzy_pointer_press(int left, int x, int y)
 {
     front->flow().pointerPress(left ? flow::Button::Left : flow::Button::Other, x, y);
@@ -269,18 +277,6 @@ EMSCRIPTEN_KEEPALIVE void grimzy_toggle(int option)
     front->saveSettings();
 }
 
-// The group size under a cell, for a tap: 0 on an empty cell.
-EMSCRIPTEN_KEEPALIVE int grimzy_group_at(int col, int row)
-{
-    return game::groupSizeAt(front->flow().Game.Board, col, row);
-}
-
-// Whether a cell is in the group shown pressed, which a second tap plays.
-EMSCRIPTEN_KEEPALIVE int grimzy_marked(int col, int row)
-{
-    const game::Game &game = front->flow().Game;
-    return game.GroupSize > 1 && game.Marks(col, row) != 0;
-}
 
 EMSCRIPTEN_KEEPALIVE uint32_t *grimzy_screen()
 {

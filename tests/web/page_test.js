@@ -382,7 +382,7 @@ async function importFile(page, file) {
     await page.settled();
 }
 
-// The part of the failedSave case in its second browser.
+// The part of the refusedStorage case in its second browser.
 async function refusedSaves(browser, address, origin, old, known) {
     const page = await browser.page(1, 800, 600, false, true);
     await page.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
@@ -689,7 +689,7 @@ const cases = {
     // error box, «Гримзы» and "Unable to write to …", after an option's save and after a row's; the
     // game goes on, the new row in the table shown, and the stored bytes stay as they were. Then the
     // site's storage cleared under the open page: the next save stores the file afresh.
-    async failedSave(browser, url) {
+    async refusedStorage(browser, url) {
         const known = facts();
         const origin = new URL(url).origin;
         const address = `${url}?seed=${Seed}&sw=off`;
@@ -877,6 +877,61 @@ const cases = {
             fail(`Grimzy.ini does not hold the new background:\n${ini}`);
         if (shot.width !== 600)
             fail('the board went away');
+    },
+
+    // A save the browser refuses reaches the player as the desktop's error box, the game goes on,
+    // and the next save, once the store takes writes again, is stored: the lock did not stay taken.
+    async failedSave(browser, url) {
+        const page = await browser.page(1);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        const refuse = (refusal) => page.eval(`(() => {
+            window.realPut = window.realPut || IDBObjectStore.prototype.put;
+            const put = window.realPut;
+            IDBObjectStore.prototype.put = function (...args) { ${refusal}; };
+        })()`);
+        const closeError = async (what, expected) => {
+            await page.waitFor('document.getElementById("message").open');
+            const shown = await page.eval('[document.getElementById("message").getAttribute("role"), ' +
+                                          'document.querySelector("#message .body").textContent]');
+            if (shown[0] !== 'alertdialog' || shown[1] !== expected)
+                fail(`${what}: the error box is a ${shown[0]} saying «${shown[1]}», not «${expected}»`);
+            await page.key('Enter', 'Enter', 13, '\r');
+            await page.waitFor('!document.getElementById("message").open && grimzy.sleeping() === 0');
+        };
+        // A whole game into the leader table, its write refused: the error names the file and
+        // the browser's reason, and the table still shows the entry, which is stored nowhere.
+        await refuse('throw new DOMException("Места нет", "QuotaExceededError")');
+        await playKeysToLeaders([page]);
+        await page.send('Input.insertText', {text: 'Иван'});
+        await page.key('Enter', 'Enter', 13, '\r');
+        await closeError('the leader table', 'Unable to write to Record.dat: Места нет');
+        if (await page.eval('grimzy.stored("Record.dat")') !== null)
+            fail('Record.dat was stored all the same');
+        await page.eval('IDBObjectStore.prototype.put = window.realPut');
+        const rows = await shownTable(page);
+        if (!rows[0].includes('Иван'))
+            fail(`after the failed write the table's first row reads «${rows[0]}»`);
+        const refusals = [
+            ['a write refused outright', 'throw new DOMException("Места нет", "QuotaExceededError")'],
+            ['a transaction aborted', 'const request = put.apply(this, args); this.transaction.abort(); return request'],
+        ];
+        // The settings, written at each toggle of "Звук", refused in two ways.
+        for (const [what, refusal] of refusals) {
+            await refuse(refusal);
+            await page.eval('document.querySelector("[data-option=\'2\']").click()');
+            await closeError(what, 'Unable to write to Grimzy.ini');
+            if (await page.eval('grimzy.stored("Grimzy.ini")') !== null)
+                fail(`${what}: Grimzy.ini was stored all the same`);
+            await page.eval('IDBObjectStore.prototype.put = window.realPut');
+        }
+        // The store takes writes again: the next toggle is stored, "Звук" off after three toggles.
+        await page.eval('document.querySelector("[data-option=\'2\']").click()');
+        await page.waitFor('grimzy.sleeping() === 0 && grimzy.stored("Grimzy.ini")');
+        const ini = await page.eval('grimzy.stored("Grimzy.ini").then((b) => new TextDecoder("windows-1251").decode(new Uint8Array(b)))');
+        if (!ini.includes('Звук=0\r\n'))
+            fail(`after the failures Grimzy.ini holds:\n${ini}`);
+        if (await page.eval('document.getElementById("message").open'))
+            fail('the save that worked showed an error box');
     },
 
     async exportImport(browser, url) {

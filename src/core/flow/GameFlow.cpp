@@ -218,6 +218,17 @@ void GameFlow::pointerPress(Button button, int x, int y)
     }
 }
 
+void GameFlow::pointerTap(int x, int y)
+{
+    const auto cell = display::cellAt(x, y);
+    if (cell && Game.GroupSize > 1 && Game.Marks(cell->col, cell->row) != 0) {
+        pointerPress(Button::Left, x, y);
+        pointerRelease(Button::Left, x, y);
+    } else {
+        pointerMove(x, y);
+    }
+}
+
 void GameFlow::pointerRelease(Button button, int x, int y)
 {
     if (button != Button::Left || !Game.canPlay() || !display::inCellSquare(Game.DownCol, Game.DownRow, x, y))

@@ -71,6 +71,9 @@ public:
     void pointerMove(int x, int y);
     void pointerPress(Button button, int x, int y);
     void pointerRelease(Button button, int x, int y);
+    // A finger has no hover: a tap shows the group under it pressed with its value, as the
+    // pointer's arrival does, and a second tap on the group shown pressed plays it.
+    void pointerTap(int x, int y);
     void act(Action action);
     void command(Command command);
 

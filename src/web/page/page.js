@@ -754,17 +754,7 @@ canvas.addEventListener('pointerdown', (event) => {
 canvas.addEventListener('pointerup', (event) => {
     const [x, y] = boardPoint(event);
     if (event.pointerType === 'touch') {
-        // A tap shows the group pressed with its value; a second tap on that group plays it.
-        const col = Math.min(30, Math.floor(x / 20) + 1);
-        const row = Math.min(20, Math.floor(y / 20) + 1);
-        call(() => {
-            if (core._grimzy_marked(col, row)) {
-                core._grimzy_pointer_press(1, x, y);
-                core._grimzy_pointer_release(1, x, y);
-            } else {
-                core._grimzy_pointer_move(x, y);
-            }
-        });
+        call(() => core._grimzy_pointer_tap(x, y));
         lastTouch = Date.now();
         return;
     }

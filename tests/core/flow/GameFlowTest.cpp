@@ -164,6 +164,32 @@ TEST_F(GameFlowTest, ClickPlaysTheMarkedGroupOnly)
     EXPECT_EQ(front.said(), (std::vector<std::string>{"withdraw"}));
 }
 
+// By touch: the first tap on a group shows it pressed with its value, a tap on another group moves
+// the mark there, and only a tap on the group shown pressed plays it; a tap on a lone cube or an
+// empty cell plays nothing.
+TEST_F(GameFlowTest, ATapMarksAndASecondTapOnTheGroupPlaysIt)
+{
+    setBoard({"113", "223"});
+    flow.pointerTap(cx(1), cy(20));
+    EXPECT_EQ(flow.hint(), "4");
+    EXPECT_EQ(flow.Game.Score, 0);
+    flow.pointerTap(cx(1), cy(19));
+    EXPECT_EQ(flow.hint(), "4");
+    EXPECT_EQ(flow.Game.Marks(1, 19), 1);
+    EXPECT_EQ(flow.Game.Marks(1, 20), 0);
+    EXPECT_EQ(flow.Game.Score, 0);
+    flow.pointerTap(cx(2), cy(19)); // the same group, another cube of it
+    EXPECT_EQ(flow.Game.Score, 4);
+    EXPECT_EQ(front.said().back(), "caption Гримзы 30x20 (Очки:4)");
+    setBoard({"1.", "23"});
+    flow.pointerTap(cx(1), cy(20));
+    flow.pointerTap(cx(1), cy(20)); // a lone cube, tapped twice
+    flow.pointerTap(cx(2), cy(19)); // an empty cell
+    flow.pointerTap(cx(2), cy(19));
+    EXPECT_EQ(flow.Game.Score, 0);
+    EXPECT_EQ(flow.Game.Board(1, 20), 2);
+}
+
 // Smooth animation presents every cell move; without it the settling presents once.
 TEST_F(GameFlowTest, AnimationOptionDecidesThePresents)
 {
