@@ -1,6 +1,8 @@
 // The small windows' models.
 #include "Dialogs.h"
 
+#include "Texts.h"
+
 #include <algorithm>
 
 namespace flow {
@@ -73,6 +75,51 @@ TableStep leaderTableKey(int row, TableKey key)
         break;
     }
     return {false, row, false};
+}
+
+namespace {
+
+constexpr int AboutWidth = 200;
+constexpr int AboutHeight = 78;
+
+// A line at its place, `height` pixels high (its font's line), with room to two pixels short of
+// the right edge.
+constexpr AboutLine aboutLine(const char *text, int left, int top, int height, int fontPixels, display::Color color)
+{
+    return {text, {left, top, AboutWidth - 2 - left, height}, fontPixels, color};
+}
+
+constexpr display::Color Aqua = display::rgbColor(0, 255, 255);
+constexpr display::Color Yellow = display::rgbColor(255, 255, 0);
+
+constexpr AboutLayout AboutAtOne{
+    {0, 0, AboutWidth, AboutHeight},
+    {5, 5, 32, 32},
+    {aboutLine(game::texts::AboutTitle, 73, 8, 16, 13, Aqua),
+     aboutLine(game::texts::AboutCredit1, 58, 33, 13, 11, Yellow),
+     aboutLine(game::texts::AboutCredit2, 72, 53, 13, 11, Yellow)},
+    11,
+};
+
+constexpr display::Rect times(const display::Rect &r, int factor)
+{
+    return {r.x * factor, r.y * factor, r.width * factor, r.height * factor};
+}
+
+} // namespace
+
+AboutLayout aboutLayout(int factor)
+{
+    const int s = std::max(1, factor);
+    AboutLayout layout = AboutAtOne;
+    layout.client = times(layout.client, s);
+    layout.icon = times(layout.icon, s);
+    for (AboutLine &line : layout.lines) {
+        line.box = times(line.box, s);
+        line.fontPixels *= s;
+    }
+    layout.windowFontPixels *= s;
+    return layout;
 }
 
 } // namespace flow

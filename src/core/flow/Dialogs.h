@@ -1,8 +1,9 @@
 // The small windows' models, which every front end draws: the colour dialog's working copy and its
-// keys, and the leader table's keyboard row.
+// keys, the leader table's keyboard row, and the About box's layout.
 #pragma once
 
 #include "ColorScheme.h"
+#include "Geometry.h"
 #include "Records.h"
 
 #include <array>
@@ -67,5 +68,29 @@ struct TableStep
 
 // What a key does in the leader table shown from the menu while the keyboard stands on `row`.
 TableStep leaderTableKey(int row, TableKey key);
+
+// One line of text in the About box.
+struct AboutLine
+{
+    const char *text = "";    // UTF-8
+    display::Rect box;        // its left edge and top, and the room it has: to two pixels short
+                              // of the window's right edge, a line of its font high
+    int fontPixels = 0;       // the font's character height
+    display::Color color = 0; // 0x00BBGGRR, drawn on black
+};
+
+// The About box's layout at a whole factor: every place and size is the one at factor 1 times
+// the factor, so each layout pixel becomes a square of whole device pixels.
+struct AboutLayout
+{
+    display::Rect client;           // the client area, at 0, 0
+    display::Rect icon;             // the application's icon, at its own 32 × 32 at factor 1
+    std::array<AboutLine, 3> lines; // the title, then the two credit lines
+    int windowFontPixels = 0;       // the window's own font
+};
+
+// The layout at `factor` (1, 2, …; below 1 is taken as 1). A click anywhere in the client area
+// closes the box: there is no button.
+AboutLayout aboutLayout(int factor);
 
 } // namespace flow

@@ -2,7 +2,9 @@
 #include "AboutWin.h"
 
 #include "AppIcon.h"
+#include "Dialogs.h"
 #include "Look.h"
+#include "QtDisplay.h"
 #include "Texts.h"
 
 #include <QKeyEvent>
@@ -11,22 +13,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr int ClientWidth = 200;
-constexpr int ClientHeight = 78;
-constexpr int IconSize = 32;
-
-struct LabelLayout
-{
-    int left;
-    int top;
-    const char *text;
-    int pixelSize;
-};
-
-constexpr LabelLayout TitleLayout{73, 8, game::texts::AboutTitle, 13};
-constexpr LabelLayout Credit1Layout{58, 33, game::texts::AboutCredit1, 11};
-constexpr LabelLayout Credit2Layout{72, 53, game::texts::AboutCredit2, 11};
 
 // Shows its picture at the picture's own size. On an enlarged desktop each pixel becomes a
 // square of device pixels, as the board's do, where a plain label would smooth the picture.
@@ -58,24 +44,26 @@ TAboutFrm::TAboutFrm(QWidget *parent) : QDialog(parent, look::ToolWindowFlags)
 {
     setWindowTitle(QString::fromUtf8(game::texts::AboutCaption));
     setWindowIcon(appIcon());
-    setFixedSize(ClientWidth, ClientHeight);
-    setFont(look::sansFont(11));
+    // At factor 1: the toolkit enlarges the whole window by the desktop's whole factor.
+    const flow::AboutLayout layout = flow::aboutLayout(1);
+    setFixedSize(layout.client.width, layout.client.height);
+    setFont(look::sansFont(layout.windowFontPixels));
     look::paintBlack(this);
     setCursor(Qt::PointingHandCursor);
 
-    auto makeLabel = [this](const LabelLayout &layout, const QColor &color) {
-        auto *label = new QLabel(QString::fromUtf8(layout.text), this);
-        label->setFont(look::sansFont(layout.pixelSize));
-        look::setTextColor(label, color);
-        label->move(layout.left, layout.top);
+    auto makeLabel = [this](const flow::AboutLine &line) {
+        auto *label = new QLabel(QString::fromUtf8(line.text), this);
+        label->setFont(look::sansFont(line.fontPixels));
+        look::setTextColor(label, display::toQColor(line.color));
+        label->move(line.box.x, line.box.y);
         label->adjustSize(); // keeps its left edge and grows to the right with its text
         return label;
     };
-    Label1 = makeLabel(TitleLayout, look::Aqua);
-    Label3 = makeLabel(Credit1Layout, look::Yellow);
-    Label4 = makeLabel(Credit2Layout, look::Yellow);
+    Label1 = makeLabel(layout.lines[0]);
+    Label3 = makeLabel(layout.lines[1]);
+    Label4 = makeLabel(layout.lines[2]);
     Image = new IconLabel(this);
-    Image->setGeometry(5, 5, IconSize, IconSize);
+    Image->setGeometry(display::toQRect(layout.icon));
 
     for (QLabel *control : {Label1, Label3, Label4, Image})
         control->installEventFilter(this);
@@ -129,7 +117,7 @@ bool TAboutFrm::eventFilter(QObject *watched, QEvent *event)
 void TAboutFrm::FormCreate()
 {
     // The same picture as the title bars show, whatever icon the windows were given.
-    Image->setPixmap(windowIcon().pixmap(QSize(IconSize, IconSize), 1.0));
+    Image->setPixmap(windowIcon().pixmap(Image->size(), 1.0));
 }
 
 void TAboutFrm::FormClick()

@@ -1,6 +1,8 @@
 // The About box: title, icon and two credit lines on black; any click closes it.
 #include "AboutWindow.h"
 
+#include "Dialogs.h"
+
 #include "Resources.h"
 #include "Texts.h"
 
@@ -9,24 +11,12 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"GrimzyAbout";
-constexpr int ClientWidth = 200;
-constexpr int ClientHeight = 78;
-constexpr int IconSize = 32;
+static_assert(std::tuple_size_v<decltype(flow::AboutLayout::lines)> == 3, "a text and a font for each line");
 
-struct Label
+RECT deviceRect(const display::Rect &r)
 {
-    int left;
-    int top;
-    const wchar_t *text;
-    COLORREF colour;
-    bool title;
-};
-
-constexpr Label Labels[] = {
-    {73, 8, texts::AboutTitle, RGB(0, 255, 255), true},
-    {58, 33, texts::AboutCredit1, RGB(255, 255, 0), false},
-    {72, 53, texts::AboutCredit2, RGB(255, 255, 0), false},
-};
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
 
 } // namespace
 
@@ -39,29 +29,36 @@ TAboutFrm::~TAboutFrm()
 {
     if (m_icon)
         DestroyIcon(m_icon);
-    if (m_titleFont)
-        DeleteObject(m_titleFont);
-    if (m_creditFont)
-        DeleteObject(m_creditFont);
+    deleteFonts();
 }
 
 bool TAboutFrm::create(HWND owner)
 {
-    if (!createToolWindow(ClassName, texts::AboutCaption, ClientWidth, ClientHeight, owner))
+    const flow::AboutLayout layout = flow::aboutLayout(1);
+    if (!createToolWindow(ClassName, texts::AboutCaption, layout.client.width, layout.client.height, owner))
         return false;
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+        m_lines[i] = win::widen(layout.lines[i].text);
     makeFonts();
     FormCreate();
     return true;
 }
 
+void TAboutFrm::deleteFonts()
+{
+    for (HFONT &font : m_fonts) {
+        if (font)
+            DeleteObject(font);
+        font = nullptr;
+    }
+}
+
 void TAboutFrm::makeFonts()
 {
-    if (m_titleFont)
-        DeleteObject(m_titleFont);
-    if (m_creditFont)
-        DeleteObject(m_creditFont);
-    m_titleFont = win::makeFont(13, m_scale);
-    m_creditFont = win::makeFont(11, m_scale);
+    deleteFonts();
+    const flow::AboutLayout layout = flow::aboutLayout(m_scale);
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+        m_fonts[i] = win::makeFont(layout.lines[i].fontPixels, 1); // already at the window's factor
 }
 
 void TAboutFrm::rescaled()
@@ -73,8 +70,9 @@ void TAboutFrm::FormCreate()
 {
     // The icon the windows carry, its 32-pixel picture; an enlarged window shows each of its
     // pixels as a square, as it does the board's.
+    const display::Rect icon = flow::aboutLayout(1).icon;
     m_icon = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GRIMZY), IMAGE_ICON, IconSize, IconSize, 0));
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GRIMZY), IMAGE_ICON, icon.width, icon.height, 0));
 }
 
 void TAboutFrm::showModal(HWND owner)
@@ -131,26 +129,26 @@ LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TAboutFrm::paint(HDC dc)
 {
+    const flow::AboutLayout layout = flow::aboutLayout(m_scale);
     SetBkMode(dc, TRANSPARENT);
-    for (const Label &label : Labels) {
-        SelectObject(dc, label.title ? m_titleFont : m_creditFont);
-        SetTextColor(dc, label.colour);
-        TextOutW(dc, label.left * m_scale, label.top * m_scale, label.text, int(wcslen(label.text)));
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const flow::AboutLine &line = layout.lines[i];
+        SelectObject(dc, m_fonts[i]);
+        SetTextColor(dc, line.color); // 0x00BBGGRR, as a COLORREF
+        TextOutW(dc, line.box.x, line.box.y, m_lines[i].c_str(), int(m_lines[i].size()));
     }
     SetStretchBltMode(dc, COLORONCOLOR);
     if (m_icon)
-        DrawIconEx(dc, 5 * m_scale, 5 * m_scale, m_icon, IconSize * m_scale, IconSize * m_scale, 0, nullptr,
+        DrawIconEx(dc, layout.icon.x, layout.icon.y, m_icon, layout.icon.width, layout.icon.height, 0, nullptr,
                    DI_NORMAL);
 }
 
 winaccess::Parts TAboutFrm::describe() const
 {
-    const int s = m_scale;
+    const flow::AboutLayout layout = flow::aboutLayout(m_scale);
     winaccess::Parts parts{ROLE_SYSTEM_DIALOG, texts::AboutCaption, {}, 0};
-    parts.parts.push_back({ROLE_SYSTEM_GRAPHIC, winaccess::aboutIconName(),
-                           {5 * s, 5 * s, (5 + IconSize) * s, (5 + IconSize) * s}});
-    for (const Label &label : Labels)
-        parts.parts.push_back({ROLE_SYSTEM_STATICTEXT, label.text,
-                               {label.left * s, label.top * s, (ClientWidth - 2) * s, (label.top + (label.title ? 16 : 13)) * s}});
+    parts.parts.push_back({ROLE_SYSTEM_GRAPHIC, winaccess::aboutIconName(), deviceRect(layout.icon)});
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+        parts.parts.push_back({ROLE_SYSTEM_STATICTEXT, m_lines[i], deviceRect(layout.lines[i].box)});
     return parts;
 }

@@ -4,6 +4,8 @@
 #include "PartsAccess.h"
 #include "Window.h"
 
+#include <string>
+
 class TAboutFrm final : public win::Window
 {
 public:
@@ -25,8 +27,9 @@ private:
     void paint(HDC dc);
 
     HICON m_icon = nullptr; // Image's picture
-    HFONT m_titleFont = nullptr;
-    HFONT m_creditFont = nullptr;
+    void deleteFonts();
+    std::wstring m_lines[3]; // the title and the two credit lines, as the layout gives them
+    HFONT m_fonts[3] = {};   // each line's font
     winaccess::Parts describe() const; // for a screen reader
     winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

@@ -1,7 +1,11 @@
-// The small windows' models: the colour dialog's working copy and keys, the leader table's row.
+// The small windows' models: the colour dialog's working copy and keys, the leader table's row, the
+// About box's layout.
 #include "Dialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -105,3 +109,92 @@ TEST(LeaderTableKeys, RowStaysWithinTheTable)
 }
 
 } // namespace
+
+namespace {
+
+bool overlap(const display::Rect &a, const display::Rect &b)
+{
+    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+}
+
+bool inside(const display::Rect &inner, const display::Rect &outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right()
+        && inner.bottom() <= outer.bottom();
+}
+
+int codePoints(const char *utf8)
+{
+    int count = 0;
+    for (const char *c = utf8; *c; ++c)
+        count += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+    return count;
+}
+
+} // namespace
+
+// At factor 1 the box is 200 × 78 with the icon at 5, 5 and the three lines at their places; each
+// line has room for its text: its font's height, and the width of its characters at seven tenths
+// of that height each (a sans face's Cyrillic averages about six), inside the box and clear of the
+// icon and of the other lines.
+TEST(AboutLayout, EveryLineFitsInTheBoxAtFactorOne)
+{
+    const flow::AboutLayout layout = flow::aboutLayout(1);
+    EXPECT_EQ(layout.client, (display::Rect{0, 0, 200, 78}));
+    EXPECT_EQ(layout.icon, (display::Rect{5, 5, 32, 32}));
+    EXPECT_EQ(layout.windowFontPixels, 11);
+    struct Expected
+    {
+        const char *text;
+        display::Point at;
+        int fontPixels;
+        display::Color color;
+    };
+    const Expected expected[] = {
+        {"Игра \"Гримзы\"", {73, 8}, 13, 0xFFFF00},
+        {"Игра-головоломка", {58, 33}, 11, 0x00FFFF},
+        {"Версия 1.0", {72, 53}, 11, 0x00FFFF},
+    };
+    ASSERT_EQ(layout.lines.size(), std::size(expected));
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const flow::AboutLine &line = layout.lines[i];
+        SCOPED_TRACE(line.text);
+        EXPECT_STREQ(line.text, expected[i].text);
+        EXPECT_EQ((display::Point{line.box.x, line.box.y}), expected[i].at);
+        EXPECT_EQ(line.fontPixels, expected[i].fontPixels);
+        EXPECT_EQ(line.color, expected[i].color);
+        EXPECT_TRUE(inside(line.box, layout.client));
+        EXPECT_GE(line.box.height, line.fontPixels);
+        EXPECT_GE(line.box.width * 10, codePoints(line.text) * line.fontPixels * 7);
+        EXPECT_FALSE(overlap(line.box, layout.icon));
+        for (size_t j = i + 1; j < layout.lines.size(); ++j)
+            EXPECT_FALSE(overlap(line.box, layout.lines[j].box)) << layout.lines[j].text;
+    }
+    EXPECT_TRUE(inside(layout.icon, layout.client));
+}
+
+// At a whole factor every place and size is the one at factor 1 times the factor, so each layout
+// pixel is a square of device pixels; a factor below 1 is taken as 1.
+TEST(AboutLayout, AWholeFactorEnlargesEveryPlaceAndSize)
+{
+    const auto times = [](const display::Rect &r, int s) {
+        return display::Rect{r.x * s, r.y * s, r.width * s, r.height * s};
+    };
+    const flow::AboutLayout one = flow::aboutLayout(1);
+    EXPECT_EQ(flow::aboutLayout(2).icon, (display::Rect{10, 10, 64, 64}));
+    EXPECT_EQ(flow::aboutLayout(2).client, (display::Rect{0, 0, 400, 156}));
+    for (const int factor : {0, -1, 1, 2, 3}) {
+        SCOPED_TRACE(factor);
+        const int s = std::max(1, factor);
+        const flow::AboutLayout layout = flow::aboutLayout(factor);
+        EXPECT_EQ(layout.client, times(one.client, s));
+        EXPECT_EQ(layout.icon, times(one.icon, s));
+        EXPECT_EQ(layout.windowFontPixels, one.windowFontPixels * s);
+        for (size_t i = 0; i < layout.lines.size(); ++i) {
+            EXPECT_STREQ(layout.lines[i].text, one.lines[i].text);
+            EXPECT_EQ(layout.lines[i].box, times(one.lines[i].box, s));
+            EXPECT_EQ(layout.lines[i].fontPixels, one.lines[i].fontPixels * s);
+            EXPECT_EQ(layout.lines[i].color, one.lines[i].color);
+        }
+    }
+}

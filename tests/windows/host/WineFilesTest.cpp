@@ -52,9 +52,24 @@ store::Settings madeSettings()
     return settings; // as the window is made: 240, 110, animation and sound ticked
 }
 
+// What the tests that play whole games start with: the settings as made, but without smooth
+// animation, so that each settling is shown at once and a game takes seconds, not a minute. The
+// files do not depend on it; wine_play's whole games play with animation.
+store::Settings quickSettings()
+{
+    store::Settings settings = madeSettings();
+    settings.animation = false;
+    return settings;
+}
+
 class WineFilesTest : public ::testing::Test
 {
 protected:
+    // The settings file the game starts with, where the test has none of its own.
+    void writeQuickSettings(WineGame &game)
+    {
+        ASSERT_TRUE(game.writeFile(QStringLiteral("Grimzy.ini"), toBytes(firstSave(quickSettings()))));
+    }
     void startGame(WineGame &game)
     {
         QString why;
@@ -104,6 +119,7 @@ TEST_F(WineFilesTest, EscWritesTheSettingsFileTheLinuxGameWritesAndReads)
 TEST_F(WineFilesTest, AWholeGameByKeysEntersTheTableAsTheLinuxGameWritesIt)
 {
     WineGame game;
+    ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
     startGame(game);
     int score = 0;
     ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Ivan Petrov"), &score));
@@ -131,7 +147,7 @@ TEST_F(WineFilesTest, FilesTheLinuxSideWroteAreReadAndKeptByteForByte)
     WineGame game;
     // A hand-edited settings file: other colours, a place, an unknown section that must survive.
     store::IniDocument settings = store::IniDocument::parse("; written by hand\r\n[Прочее]\r\nКлюч=значение\r\n");
-    store::Settings chosen = madeSettings();
+    store::Settings chosen = quickSettings();
     chosen.x = 300;
     chosen.y = 200;
     chosen.colors[1] = display::rgbColor(200, 128, 0);
@@ -215,10 +231,11 @@ TEST_F(WineFilesTest, AFailedWriteShowsTheErrorBoxAndTheWindowStays)
 TEST_F(WineFilesTest, TwoCopiesFinishingIntoOneTableLoseNothing)
 {
     WineGame first;
+    ASSERT_NO_FATAL_FAILURE(writeQuickSettings(first));
     startGame(first);
     // The second copy in the first one's folder, with its table read before the first one writes,
     // its window beside the first one's: a settings file the first one has not read places it.
-    store::Settings beside = madeSettings();
+    store::Settings beside = quickSettings();
     beside.x = 900;
     ASSERT_TRUE(first.writeFile(QStringLiteral("Grimzy.ini"), toBytes(firstSave(beside))));
     WineGame second(first.folder());
@@ -297,7 +314,7 @@ TEST_F(WineFilesTest, AFolderTheGameMayNotWriteToKeepsTheFilesInAppData)
 {
     WineGame game;
     // The settings shipped beside the game are read while the player has none of their own.
-    store::Settings shipped = madeSettings();
+    store::Settings shipped = quickSettings();
     shipped.sound = false;
     shipped.x = 50;
     shipped.y = 60;
@@ -364,6 +381,7 @@ TEST_F(WineFilesTest, AScoreOutsideTheTableSaysTheGameIsOverAndWritesNothing)
         entry.Points = 1000000;
     const std::string full = store::serializeRecords(table);
     ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(full)));
+    ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
     startGame(game);
     QString why;
     ASSERT_TRUE(game.playToTheEndByKeys(dealtBoard(Seed), &why)) << why.toStdString();
@@ -460,6 +478,7 @@ TEST_F(WineFilesTest, ATableAnotherCopyHoldsLockedIsLeftAsItIsAndTheLockErrorSho
     WineGame game;
     const std::string table = defaultTable();
     ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(table)));
+    ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
     startGame(game);
     OtherCopyHolding other(game.file(QStringLiteral("Record.dat.lock")));
     ASSERT_TRUE(other.held()) << "lock_holder.exe did not take the lock";
@@ -491,7 +510,7 @@ TEST_F(WineFilesTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
     ASSERT_FALSE(appData.isEmpty());
     QDir(appData).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(appData));
-    const std::string settings = firstSave(madeSettings());
+    const std::string settings = firstSave(quickSettings());
     {
         QFile ini(appData + QStringLiteral("/Grimzy.ini"));
         QFile records(appData + QStringLiteral("/Record.dat"));
@@ -541,6 +560,7 @@ TEST_F(WineFilesTest, AReadOnlyTableIsNotReadAndItsFailedWriteLeavesItAsItIs)
     // Read-only to Windows (see AFailedWriteShowsTheErrorBoxAndTheWindowStays).
     ASSERT_TRUE(QFile::setPermissions(game.file(QStringLiteral("Record.dat")),
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
     startGame(game);
     int score = 0;
     // Not read: the table is the default one, which the score enters.
