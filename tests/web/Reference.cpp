@@ -6,7 +6,8 @@
 // reading order that the frame can reach, types the name "Иван" at the end and writes
 // OUTDIR/keys.txt (the actions, one letter each: l r u d p), OUTDIR/end.rgba (the board after
 // the leader window, with no mark), OUTDIR/Grimzy.ini (after setting "Звук" off) and
-// OUTDIR/Record.dat, and OUTDIR/facts.txt (score, caption, the hint over cell 1,20).
+// OUTDIR/Record.dat, OUTDIR/facts.txt (score, caption, the hint over cell 1,20) and
+// OUTDIR/presents.txt (how many presents each move made, the settling's among them, in order).
 #include "../core/store/MemoryFiles.h"
 #include "GameFlow.h"
 
@@ -24,7 +25,8 @@ public:
     flow::GameFlow *Flow = nullptr;
     std::string Caption;
     bool Options[3] = {true, false, true};
-    void present(const std::vector<display::Rect> &) override { }
+    int Presents = 0;
+    void present(const std::vector<display::Rect> &) override { ++Presents; }
     void setCaption(const std::string &text) override { Caption = text; }
     void showHint(const std::string &, flow::HintSpot, const display::Rect &) override { }
     void withdrawHint() override { }
@@ -94,6 +96,7 @@ int main(int argc, char *argv[])
     flow.act(flow::Action::Left);
     std::string facts = "hint " + flow.hint() + "\n";
     std::string keys = "l";
+    std::string presents;
     game::Cell at{1, game::Rows};
     while (!flow.Game.GameOver) {
         // The first cell in reading order whose group is worth a move.
@@ -117,14 +120,17 @@ int main(int argc, char *argv[])
             flow.act(step);
             keys += key;
         }
+        front.Presents = 0;
         flow.act(flow::Action::Play);
         keys += 'p';
+        presents += std::to_string(front.Presents) + ' ';
     }
     front.setTicked(flow::Option::Sound, false);
     flow.saveSettings(store::Settings{}.x, store::Settings{}.y);
     facts += "score " + std::to_string(flow.Game.Score) + "\ncaption " + front.Caption + "\n";
     writeFile(out + "/keys.txt", keys + "\n");
     writeFile(out + "/facts.txt", facts);
+    writeFile(out + "/presents.txt", presents + "\n");
     writePicture(out + "/end.rgba", image);
     writeFile(out + "/Grimzy.ini", files.bytesAt("/Grimzy.ini").value_or(""));
     writeFile(out + "/Record.dat", files.bytesAt("/Record.dat").value_or(""));

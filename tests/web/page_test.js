@@ -39,6 +39,7 @@ function serve(dir) {
 // ---- The browser ----
 class Browser {
     constructor(profile) {
+        this.profile = profile;
         const args = ['--headless=new', '--disable-gpu', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
             '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
             '--autoplay-policy=no-user-gesture-required', '--lang=ru', '--hide-scrollbars'];
@@ -92,10 +93,12 @@ class Browser {
     }
     // A tab; with `ownWindow` in a window of its own, shown and focused as a player's two windows
     // side by side would be, so that neither is a hidden tab whose frames and timers crawl.
-    async page(scale, width = 800, height = 600, mobile = false, ownWindow = false) {
-        const {targetId} = await this.send('Target.createTarget', {url: 'about:blank', newWindow: ownWindow, background: false});
+    // With `background`, a tab opened behind the others, hidden as a tab behind another is.
+    async page(scale, width = 800, height = 600, mobile = false, ownWindow = false, background = false) {
+        const {targetId} = await this.send('Target.createTarget', {url: 'about:blank', newWindow: ownWindow, background});
         const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
         const page = new Page(this, sessionId);
+        page.targetId = targetId;
         await page.send('Page.enable');
         await page.send('Runtime.enable');
         if (ownWindow) {
@@ -108,6 +111,8 @@ class Browser {
         return page;
     }
     async close() {
+        if (this.process.exitCode !== null || this.process.signalCode !== null)
+            return;
         try {
             await Promise.race([this.send('Browser.close'), new Promise((r) => this.process.once('exit', r))]);
         } catch (error) {
@@ -146,9 +151,10 @@ class Page {
             fail(`${expression}: ${JSON.stringify(result.exceptionDetails)}`);
         return result.result.value;
     }
-    // The settling drawn to its end, and the page's next frame on the screen.
+    // The settling drawn to its end, and the page's next frame on the screen (a hidden page has none).
     async settled() {
-        await this.eval('grimzy.idle().then(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))');
+        await this.eval('grimzy.idle().then(() => document.visibilityState === "hidden" || ' +
+                        'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))');
     }
     async waitFor(expression) {
         // Polled on the page's own frames, so it waits for the page and no longer.
@@ -303,6 +309,143 @@ async function shownTable(page) {
     return rows;
 }
 
+// A name as Record.dat holds it, in windows-1251.
+function win1251(text) {
+    return Buffer.from([...text].map((c) => c === 'ё' ? 0xB8 : c.charCodeAt(0) - 0x410 + 0xC0));
+}
+
+// Each of `names` is in the table's bytes, once.
+function holdsOnce(bytes, names) {
+    for (const name of names) {
+        const at = bytes.indexOf(win1251(name));
+        if (at < 0 || bytes.indexOf(win1251(name), at + 1) >= 0)
+            fail(`Record.dat holds «${name}» ${at < 0 ? 'nowhere' : 'twice'}:\n${bytes.toString('latin1')}`);
+    }
+}
+
+// The options' check marks as the menu shows them: aria-checked and the drawn ✓, item by item.
+async function menuMarks(page) {
+    return page.eval('Array.from(document.querySelectorAll("[data-option]")).map((m) => m.getAttribute("aria-checked") + ' +
+                     '"/" + (getComputedStyle(m, "::before").content === \'"✓"\' ? "✓" : "-")).join()');
+}
+
+// An option of «Настройка» ticked or unticked through its menu item.
+async function toggleOption(page, option) {
+    await page.eval('document.querySelectorAll(".menu-title")[1].click()');
+    await page.eval(`document.querySelector("[data-option='${option}']").click()`);
+}
+
+// The colour dialog by «Настройка»: swatch `at` given `hex` through its picker, then Ok.
+async function pickColour(page, at, hex) {
+    await page.eval('document.querySelectorAll(".menu-title")[1].click()');
+    await page.eval('document.querySelector("[data-command=Colours]").click()');
+    await page.waitFor('document.getElementById("colours").open');
+    await page.eval(`(() => { const p = document.querySelectorAll("#colours input")[${at}]; p.value = "${hex}"; ` +
+                    'p.dispatchEvent(new Event("input")); })()');
+    await page.eval('Array.from(document.querySelectorAll("#colours .buttons button")).find((b) => b.textContent === "Ok").click()');
+    await page.waitFor('!document.getElementById("colours").open && grimzy.sleeping() === 0');
+}
+
+// What a player sees of the first board: plain, then with the first group pointed at (the hint
+// hidden), both as device pixels.
+async function boardLook(page) {
+    await page.settled();
+    const plain = (await page.shot(1)).pixels;
+    const cell = await groupCell(page);
+    const [x, y] = await screenPoint(page, (cell.col - 1) * 20 + 10, (cell.row - 1) * 20 + 10);
+    await page.mouse('mouseMoved', x, y);
+    await page.waitFor('document.getElementById("hint").style.display === "block"');
+    await page.eval('document.getElementById("hint").style.visibility = "hidden"');
+    await page.settled();
+    const pressed = (await page.shot(1)).pixels;
+    return {plain, pressed};
+}
+
+// How many pixels of an R, G, B, A picture have the colour `hex`.
+function pixelsOf(pixels, hex) {
+    const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4)
+        if (pixels[i] === r && pixels[i + 1] === g && pixels[i + 2] === b)
+            ++count;
+    return count;
+}
+
+// A file chosen in the page's import box, as the player would choose it.
+async function importFile(page, file) {
+    const {root} = await page.send('DOM.getDocument', {});
+    const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#import'});
+    const loaded = page.browser.event('Page.loadEventFired', page.sessionId);
+    await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
+    await loaded;
+    await page.eval('grimzy.ready');
+    await page.settled();
+}
+
+// The part of the refusedStorage case in its second browser.
+async function refusedSaves(browser, address, origin, old, known) {
+    const page = await browser.page(1, 800, 600, false, true);
+    await page.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
+    await page.open(address);
+    const refused = [
+        {file: 'Grimzy.ini', act: () => toggleOption(page, 1)},
+        {file: 'Record.dat', act: async () => {
+            await playKeysToLeaders([page]);
+            await page.send('Input.insertText', {text: 'Пётр'});
+            await page.key('Enter', 'Enter', 13, '\r');
+        }},
+    ];
+    for (const {file, act} of refused) {
+        await act();
+        const box = await page.waitFor('document.getElementById("message").open && ' +
+            '["role", "aria-label"].map((a) => document.getElementById("message").getAttribute(a))' +
+            '.concat(document.querySelector("#message .body").textContent, document.activeElement.textContent)');
+        const [role, caption, text, focused] = box;
+        if (role !== 'alertdialog' || caption !== 'Гримзы' || !text.startsWith(`Unable to write to ${file}`) || focused !== 'Ok')
+            fail(`a refused write of ${file} shows ${JSON.stringify(box)}`);
+        await page.key('Enter', 'Enter', 13, '\r');
+        await page.waitFor('!document.getElementById("message").open && grimzy.sleeping() === 0');
+        for (const name of ['Grimzy.ini', 'Record.dat']) {
+            const stored = Buffer.from(await page.eval(`grimzy.stored("${name}")`));
+            if (Buffer.compare(stored, old[name]) !== 0)
+                fail(`after the refused write of ${file}, ${name} holds ${stored.length} bytes unlike the ${old[name].length} before`);
+        }
+    }
+    // The game goes on: the new row is in the table shown, F5 starts a new game, a key plays.
+    const rows = await shownTable(page);
+    if (!rows[0].startsWith(`1 место: Иван, ${known.score} очк`) || !rows[1].startsWith(`2 место: Пётр, ${known.score} очк`))
+        fail(`after the refused row the table shows ${JSON.stringify(rows.slice(0, 3))}`);
+    await page.key('F5', 'F5', 116);
+    await page.waitFor('document.title === "Гримзы 30x20 (Очки:0)"');
+
+    // The quota lifted: the next option is stored.
+    await page.send('Storage.overrideQuotaForOrigin', {origin});
+    await toggleOption(page, 0);
+    await page.waitFor('grimzy.sleeping() === 0');
+    const ini = Buffer.from(await page.eval('grimzy.stored("Grimzy.ini")'));
+    if (Buffer.compare(ini, old['Grimzy.ini']) === 0 || await page.eval('document.getElementById("message").open'))
+        fail('with room again the option was not stored');
+
+    // The site's data cleared while the page is open: the next save stores a file afresh, with no
+    // word, and the game still takes the player's input.
+    await page.send('Storage.clearDataForOrigin', {origin, storageTypes: 'indexeddb'});
+    if (await page.eval('grimzy.stored("Record.dat")') !== null)
+        fail('the cleared storage still holds a table');
+    await toggleOption(page, 0);
+    await page.waitFor('grimzy.sleeping() === 0 && grimzy.stored("Grimzy.ini")');
+    if (await page.eval('document.getElementById("message").open'))
+        fail(`a save after the storage was cleared shows «${await page.eval('document.querySelector("#message .body").textContent')}»`);
+    await page.key('F5', 'F5', 116);
+    await page.waitFor('document.title === "Гримзы 30x20 (Очки:0)" && grimzy.sleeping() === 0');
+    await toggleOption(page, 1);
+    await page.waitFor('grimzy.sleeping() === 0');
+    // «Звук» alone off again, as the native game's file has it: the fresh file is that file.
+    const marks = await page.eval('Array.from(document.querySelectorAll("[data-option]")).map((m) => m.getAttribute("aria-checked")).join()');
+    const fresh = Buffer.from(await page.eval('grimzy.stored("Grimzy.ini")'));
+    if (marks !== 'true,false,false' || Buffer.compare(fresh, reference('Grimzy.ini')) !== 0)
+        fail(`with the marks ${marks} the fresh Grimzy.ini reads:\n${fresh.toString('latin1')}`);
+}
+
 const cases = {
     async firstBoard(browser, url) {
         for (const scale of [1, 2]) {
@@ -407,12 +550,7 @@ const cases = {
             fail(`the two windows see ${stored[0].length} and ${stored[1].length} bytes of Record.dat, not the same 280`);
         const bytes = Buffer.from(stored[0]);
         // Neither row lost: both names are in the file, each once.
-        const win1251 = (text) => Buffer.from([...text].map((c) => c === 'ё' ? 0xB8 : c.charCodeAt(0) - 0x410 + 0xC0));
-        for (const name of names) {
-            const at = bytes.indexOf(win1251(name));
-            if (at < 0 || bytes.indexOf(win1251(name), at + 1) >= 0)
-                fail(`Record.dat holds «${name}» ${at < 0 ? 'nowhere' : 'twice'}:\n${bytes.toString('latin1')}`);
-        }
+        holdsOnce(bytes, names);
         // The window that saved first was told of the other's row: both show the same two rows on top.
         for (const [i, page] of pages.entries()) {
             const rows = await shownTable(page);
@@ -420,6 +558,221 @@ const cases = {
             if (top.some((m) => !m || m[2] !== known.score) || new Set(top.map((m) => m[1])).size !== 2
                 || !top.every((m) => names.includes(m[1])))
                 fail(`window ${i + 1} shows the table's top rows as ${JSON.stringify(rows.slice(0, 3))}`);
+        }
+    },
+
+    // A tab behind the other, hidden as a tab behind another is, and one in front of it: both play
+    // the game to the leader window, the hidden tab saves its row first and the front one after it.
+    // Both rows reach Record.dat; the hidden tab, told of the other's row while hidden, shows it in
+    // its table. Then the same game again, both rows saved at once: four rows, none lost. Shown
+    // again, the hidden tab shows the last board at once.
+    async hiddenTab(browser, url) {
+        const known = facts();
+        const front = await browser.page(1, 800, 600, false, true);
+        const back = await browser.page(1, 800, 600, false, false, true);
+        for (const page of [front, back])
+            await page.open(`${url}?seed=${Seed}&sw=off`);
+        const seen = async () => [await front.eval('document.visibilityState'), await back.eval('document.visibilityState')];
+        let [shown, hidden] = await seen();
+        if (shown !== 'visible' || hidden !== 'hidden')
+            fail(`the front tab is ${shown} and the one behind it ${hidden}`);
+        await playKeysToLeaders([front, back]);
+        const names = ['Пётр', 'Иван'];
+        for (const [i, page] of [back, front].entries()) {
+            await page.send('Input.insertText', {text: names[i]});
+            await page.key('Enter', 'Enter', 13, '\r');
+            await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+            holdsOnce(Buffer.from(await page.waitFor('grimzy.stored("Record.dat")')), names.slice(0, i + 1));
+        }
+        const stored = Buffer.from(await back.eval('grimzy.stored("Record.dat")'));
+        if (stored.length !== 280)
+            fail(`Record.dat holds ${stored.length} bytes`);
+        holdsOnce(stored, names);
+        // The row saved first stands first (the same score goes below it).
+        for (const [what, page] of [['hidden', back], ['front', front]]) {
+            const rows = await shownTable(page);
+            if (!rows[0].startsWith(`1 место: Пётр, ${known.score} очк`) || !rows[1].startsWith(`2 место: Иван, ${known.score} очк`))
+                fail(`the ${what} tab shows the table's top rows as ${JSON.stringify(rows.slice(0, 3))}`);
+        }
+        // The same game again in both, and both names put in at the same moment this time.
+        for (const page of [front, back])
+            await page.reload();
+        await playKeysToLeaders([front, back]);
+        const more = ['Анна', 'Олег'];
+        await Promise.all([back, front].map((page, i) => page.send('Input.insertText', {text: more[i]})));
+        await Promise.all([back, front].map((page) => page.key('Enter', 'Enter', 13, '\r')));
+        await Promise.all([back, front].map((page) => page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0')));
+        holdsOnce(Buffer.from(await back.eval('grimzy.stored("Record.dat")')), [...names, ...more]);
+        for (const [what, page] of [['hidden', back], ['front', front]]) {
+            const rows = await shownTable(page);
+            const top = rows.slice(0, 4).map((r) => /^\d+ место: ([^,]+), (\d+) очк/.exec(r));
+            if (top.some((m) => !m || m[2] !== known.score) || top.slice(0, 2).map((m) => m[1]).join() !== names.join()
+                || new Set(top.slice(2).map((m) => m[1])).size !== 2 || !top.slice(2).every((m) => more.includes(m[1])))
+                fail(`after two saves at once the ${what} tab shows ${JSON.stringify(rows.slice(0, 5))}`);
+        }
+        [shown, hidden] = await seen();
+        if (hidden !== 'hidden')
+            fail(`the tab behind went ${hidden} during the games`);
+        // Brought to the front: the last board is on its screen before any frame of its own ran.
+        const visible = back.eval('new Promise((r) => document.visibilityState === "visible" ? r(true) : ' +
+                                  'document.addEventListener("visibilitychange", () => r(true), {once: true}))');
+        await browser.send('Target.activateTarget', {targetId: back.targetId});
+        await visible;
+        comparePicture(await back.shot(1), reference('end.rgba'), 1, 'the last board of the tab brought to the front');
+    },
+
+    // The options, a colour and the table kept across a whole new browser on the same profile: the
+    // menu's check marks, the board's pixels as shown and both files' bytes as they were stored.
+    async restart(browser, url) {
+        const known = facts();
+        const address = `${url}?seed=${Seed}&sw=off`;
+        const page = await browser.page(1, 800, 600, false, true);
+        await page.open(address);
+        await playKeysGame(page);
+        // «Плавная анимация» off, «Отображать как блоки» on, «Звук» as it was; the first cube colour.
+        for (const option of [0, 1]) {
+            await toggleOption(page, option);
+            await page.waitFor('grimzy.sleeping() === 0');
+        }
+        const Picked = '#123456';
+        await pickColour(page, 1, Picked);
+        const marks = 'false/-,true/✓,true/✓';
+        if (await menuMarks(page) !== marks)
+            fail(`the marks read ${await menuMarks(page)} before the restart`);
+        const before = {};
+        for (const name of ['Grimzy.ini', 'Record.dat'])
+            before[name] = Buffer.from(await page.waitFor(`grimzy.stored("${name}")`));
+        if (Buffer.compare(before['Record.dat'], reference('Record.dat')) !== 0)
+            fail('Record.dat differs from the native game\'s');
+        if (!before['Grimzy.ini'].toString('latin1').includes(`=${0x563412}\r\n`))
+            fail(`Grimzy.ini does not hold the picked colour:\n${before['Grimzy.ini'].toString('latin1')}`);
+        // The first board of the seed as this browser shows it, plain and a group pressed as blocks.
+        await page.reload();
+        const look = await boardLook(page);
+        if (!pixelsOf(look.plain, Picked) || pixelsOf(reference('first.rgba'), Picked))
+            fail('the picked colour is not what the board shows');
+
+        await browser.close();
+        const again = new Browser(browser.profile);
+        try {
+            const next = await again.page(1, 800, 600, false, true);
+            await next.open(address);
+            const shownMarks = await menuMarks(next);
+            if (shownMarks !== marks)
+                fail(`after the restart the options' marks read ${shownMarks}, not ${marks}`);
+            for (const name of ['Grimzy.ini', 'Record.dat']) {
+                const stored = await next.eval(`grimzy.stored("${name}")`);
+                if (!stored || Buffer.compare(Buffer.from(stored), before[name]) !== 0)
+                    fail(`after the restart ${name} holds ${stored ? stored.length : 'no'} bytes, not the ${before[name].length} stored before`);
+            }
+            const after = await boardLook(next);
+            for (const what of ['plain', 'pressed'])
+                if (Buffer.compare(after[what], look[what]) !== 0)
+                    fail(`after the restart the ${what} board is drawn otherwise`);
+            // The colour dialog opens on the picked colour.
+            await next.eval('document.querySelectorAll(".menu-title")[1].click()');
+            await next.eval('document.querySelector("[data-command=Colours]").click()');
+            const value = await next.waitFor('document.getElementById("colours").open && document.querySelectorAll("#colours input")[1].value');
+            if (value !== Picked)
+                fail(`after the restart the colour dialog shows ${value} for the first cubes`);
+            await next.key('Escape', 'Escape', 27);
+            await next.waitFor('!document.getElementById("colours").open && grimzy.sleeping() === 0');
+            const rows = await shownTable(next);
+            if (!rows[0].startsWith(`1 место: Иван, ${known.score} очк`))
+                fail(`after the restart the table's first row reads «${rows[0]}»`);
+        } finally {
+            await again.close();
+        }
+    },
+
+    // Writes the browser refuses (its storage over its quota) under the core's waits: the desktop's
+    // error box, «Гримзы» and "Unable to write to …", after an option's save and after a row's; the
+    // game goes on, the new row in the table shown, and the stored bytes stay as they were. Then the
+    // site's storage cleared under the open page: the next save stores the file afresh.
+    async refusedStorage(browser, url) {
+        const known = facts();
+        const origin = new URL(url).origin;
+        const address = `${url}?seed=${Seed}&sw=off`;
+        const first = await browser.page(1, 800, 600, false, true);
+        await first.open(address);
+        // The files there before: «Звук» off, and the native game's table brought in.
+        await toggleOption(first, 2);
+        await first.waitFor('grimzy.sleeping() === 0 && grimzy.stored("Grimzy.ini")');
+        const table = path.join(work, 'Record.dat');
+        fs.copyFileSync(path.join(refDir, 'Record.dat'), table);
+        await importFile(first, table);
+        const old = {};
+        for (const name of ['Grimzy.ini', 'Record.dat'])
+            old[name] = Buffer.from(await first.waitFor(`grimzy.stored("${name}")`));
+        if (Buffer.compare(old['Record.dat'], fs.readFileSync(table)) !== 0)
+            fail('the table brought in is stored otherwise');
+        // A browser of its own for the refusals, its quota set before its first write: the browser
+        // lets a write through on room it counted a moment before without asking its quota again.
+        await browser.close();
+        const again = new Browser(browser.profile);
+        try {
+            await refusedSaves(again, address, origin, old, known);
+        } finally {
+            await again.close();
+        }
+    },
+
+    // The settling paced to the display, counted in frames: through the native core's whole game by
+    // keys, each move's presents are drawn one a frame, on frames one after another, as many frames
+    // as the native core made presents, never more than a third of a second's (20 at the core's 60
+    // frames a second) and the one that shows the group gone. With «Плавная анимация» off every
+    // move is one frame.
+    async settling(browser, url) {
+        const page = await browser.page(1, 800, 600, false, true);
+        await page.open(`${url}?seed=${Seed}&sw=off`);
+        // The page's frames numbered by a loop of the test's own, and the frame of every draw.
+        await page.eval('window.frameNo = 0; (function tick() { ++frameNo; requestAnimationFrame(tick); })(); window.drawnAt = []; ' +
+                        'const put = CanvasRenderingContext2D.prototype.putImageData; ' +
+                        'CanvasRenderingContext2D.prototype.putImageData = function (...a) { drawnAt.push(frameNo); return put.apply(this, a); }; 1');
+        const drawn = async () => {
+            const at = await page.eval('grimzy.idle().then(() => { const a = drawnAt; drawnAt = []; return a; })');
+            const frames = [...new Set(at)];
+            return {frames: frames.length, span: frames.length ? frames[frames.length - 1] - frames[0] + 1 : 0};
+        };
+        const MostFrames = 20 + 1;
+        const presents = fs.readFileSync(path.join(refDir, 'presents.txt'), 'utf8').trim().split(' ').map(Number);
+        const keys = fs.readFileSync(path.join(refDir, 'keys.txt'), 'utf8').trim();
+        const Keys = {l: ['ArrowLeft', 37], r: ['ArrowRight', 39], u: ['ArrowUp', 38], d: ['ArrowDown', 40]};
+        let move = 0;
+        for (const key of keys) {
+            if (key !== 'p') {
+                await page.key(Keys[key][0], Keys[key][0], Keys[key][1]);
+                continue;
+            }
+            await drawn(); // the frame's mark
+            await page.key('Enter', 'Enter', 13, '\r');
+            if (move === presents.length - 1)
+                break; // the last move opens the leader window
+            const {frames, span} = await drawn();
+            if (frames !== presents[move] || span !== frames || frames > MostFrames)
+                fail(`move ${move + 1} was drawn on ${frames} frames over ${span}, where the core presented ${presents[move]} times`);
+            ++move;
+        }
+        if (move !== presents.length - 1 || Math.max(...presents) < 10)
+            fail(`${move} moves checked of ${presents.length}, the longest settling ${Math.max(...presents)} presents`);
+        await page.waitFor('document.getElementById("leaders").open');
+        await page.key('Escape', 'Escape', 27);
+        await page.waitFor('!document.getElementById("leaders").open && grimzy.sleeping() === 0');
+        // «Плавная анимация» off: a new game's moves by the pointer, each a frame of its own.
+        await toggleOption(page, 0);
+        await page.waitFor('grimzy.sleeping() === 0');
+        await page.key('F5', 'F5', 116);
+        await page.waitFor('document.title === "Гримзы 30x20 (Очки:0)"');
+        for (let n = 0; n < 30; ++n) {
+            const cell = await groupCell(page);
+            const [x, y] = await screenPoint(page, (cell.col - 1) * 20 + 10, (cell.row - 1) * 20 + 10);
+            await page.mouse('mouseMoved', x, y);
+            await drawn();
+            await page.mouse('mousePressed', x, y, 'left');
+            await page.mouse('mouseReleased', x, y, 'left');
+            const {frames} = await drawn();
+            if (frames !== 1)
+                fail(`with no animation move ${n + 1} (${cell.size} cubes) was drawn on ${frames} frames`);
         }
     },
 

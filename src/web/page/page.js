@@ -29,33 +29,66 @@ function openDatabase() {
     });
 }
 
-function readFiles() {
-    return new Promise((resolve, reject) => {
-        const transaction = database.transaction('files', 'readonly');
-        const store = transaction.objectStore('files');
-        const found = {};
+// The open connection, made again when the browser closed it (the site's data cleared meanwhile).
+function connection() {
+    if (!database) {
+        const opening = openDatabase().then((db) => {
+            db.onclose = () => { if (database === opening) database = null; };
+            return db;
+        });
+        opening.catch(() => { if (database === opening) database = null; });
+        database = opening;
+    }
+    return database;
+}
+
+// A transaction on the files, its requests made by `use` as soon as it exists.
+async function transaction(mode, use) {
+    for (let tries = 0; ; ++tries) {
+        const opening = connection();
+        const db = await opening;
+        let made;
+        try {
+            made = db.transaction('files', mode);
+        } catch (error) {
+            // Closed under us before its close event came: opened again, once.
+            if (database === opening)
+                database = null;
+            if (tries)
+                throw error;
+            continue;
+        }
+        use(made.objectStore('files'));
+        return made;
+    }
+}
+
+async function readFiles() {
+    const found = {};
+    const reading = await transaction('readonly', (store) => {
         for (const name of FileNames)
             store.get(name).onsuccess = (event) => { found[name] = event.target.result; };
-        transaction.oncomplete = () => resolve(found);
-        transaction.onerror = () => reject(transaction.error);
+    });
+    return new Promise((resolve, reject) => {
+        reading.oncomplete = () => resolve(found);
+        reading.onerror = () => reject(reading.error);
+        reading.onabort = () => reject(reading.error);
     });
 }
 
-// Null once the file is stored, else the reason, never a rejection: the core waits for the answer.
-function writeFile(name, bytes) {
+// Null once the file is stored, else why not: the core shows it, and the old bytes stay.
+async function writeFile(name, bytes) {
+    const why = (error) => String((error && (error.message || error.name)) || '');
+    let writing;
+    try {
+        writing = await transaction('readwrite', (store) => store.put(bytes, name));
+    } catch (error) {
+        return why(error);
+    }
     return new Promise((resolve) => {
-        try {
-            const transaction = database.transaction('files', 'readwrite');
-            transaction.objectStore('files').put(bytes, name);
-            // A transaction aborted with no error gives no reason: the message ends at the name.
-            const failed = () => resolve((transaction.error && transaction.error.message) || '');
-            transaction.oncomplete = () => resolve(null);
-            transaction.onerror = failed;
-            transaction.onabort = failed;
-        } catch (error) {
-            // A transaction refused outright (the database closed, the bytes not storable).
-            resolve((error && error.message) || '');
-        }
+        writing.oncomplete = () => resolve(null);
+        writing.onerror = () => resolve(why(writing.error));
+        writing.onabort = () => resolve(why(writing.error));
     });
 }
 
@@ -101,6 +134,10 @@ const files = {
             handOver(await readFiles());
             return 1;
         } catch (error) {
+            // The files could not be read: the core has no lock to give back, so it goes here.
+            if (releaseLock)
+                releaseLock();
+            releaseLock = null;
             return 0;
         } finally {
             --sleeping;
@@ -186,27 +223,47 @@ function present(rects, count) {
         parts.push([image, x, y]);
     }
     frames.push(parts);
-    if (frames.length === 1)
-        requestAnimationFrame(drawFrames);
+    if (document.visibilityState === 'hidden')
+        drawAll();
+    else if (!framePending)
+        nextFrame();
 }
+
+// A hidden page draws no frames: what it is given then is drawn at once, for no one to watch, so
+// that the board is as it stands when the page is shown again and no settling waits for it.
+function drawAll() {
+    while (frames.length)
+        for (const [image, x, y] of frames.shift())
+            context.putImageData(image, x, y);
+    const waiting = idleWaiters;
+    idleWaiters = [];
+    for (const done of waiting)
+        done();
+}
+document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden')
+        drawAll();
+});
 
 // One present of the core on each frame of the screen: the core has put the settling's moves
 // together into about a third of a second of frames already.
 let firstDrawn = 0;
+let framePending = false; // one frame asked for at a time, however often the page was hidden
+function nextFrame() {
+    framePending = true;
+    requestAnimationFrame(drawFrames);
+}
 function drawFrames(now) {
+    framePending = false;
     if (!firstDrawn)
         firstDrawn = now;
     for (let n = 0; n < 1 && frames.length; ++n)
         for (const [image, x, y] of frames.shift())
             context.putImageData(image, x, y);
-    if (frames.length) {
-        requestAnimationFrame(drawFrames);
-    } else {
-        const waiting = idleWaiters;
-        idleWaiters = [];
-        for (const done of waiting)
-            done();
-    }
+    if (frames.length)
+        nextFrame();
+    else
+        drawAll();
 }
 
 // Whole device pixels per board pixel, and the board no wider than the page.
@@ -310,14 +367,26 @@ function makeGrid() {
 }
 
 // ---- The click ----
+// The audio context is made once the first board is on the screen, not in the player's first
+// click: making one opens the sound device, which can hold the page for longer than a frame,
+// and the move that click plays settles meanwhile. The first gesture only resumes it, as
+// browsers require.
 let audio = null;
 let clickBuffer = null;
-let clickBytes = fetch('ClickSnd.wav').then((r) => r.arrayBuffer()).catch(() => null);
-function wakeAudio() {
+let woken = false;
+const clickBytes = fetch('ClickSnd.wav').then((r) => r.arrayBuffer()).catch(() => null);
+function makeAudio() {
     if (audio || !window.AudioContext)
         return;
     audio = new AudioContext();
     clickBytes.then((bytes) => bytes && audio.decodeAudioData(bytes)).then((buffer) => { clickBuffer = buffer; }, () => {});
+    if (woken)
+        audio.resume().catch(() => {});
+}
+function wakeAudio() {
+    woken = true;
+    if (audio && audio.state === 'suspended')
+        audio.resume().catch(() => {});
 }
 function playClick() {
     if (!audio || !clickBuffer || audio.state !== 'running')
@@ -715,9 +784,8 @@ const TextNames = ['AppTitle', 'GameMenu', 'NewGame', 'RecordsMI', 'ExitMI', 'Se
 
 async function start() {
     fitBoard();
-    const [module, db] = await Promise.all([createGrimzy({grimzyPage: page, grimzyFiles: files}), openDatabase()]);
+    const [module] = await Promise.all([createGrimzy({grimzyPage: page, grimzyFiles: files}), connection()]);
     core = module;
-    database = db;
     core.grimzyPage = page;
     core.grimzyFiles = files;
     const list = core.UTF8ToString(core._grimzy_texts()).split('\n');
@@ -733,10 +801,11 @@ async function start() {
             // What was read is dropped when a save of this tab's own took the lock meanwhile: it
             // read the files afresh under the lock, and these may be older than that.
             const before = lockReads;
-            const found = await readFiles();
-            if (!sleeping && before === lockReads)
+            const found = await readFiles().catch(() => null);
+            if (found && !sleeping && before === lockReads)
                 handOver(found);
         };
+    requestAnimationFrame(() => setTimeout(makeAudio));
     if ('serviceWorker' in navigator && params.get('sw') !== 'off')
         navigator.serviceWorker.register('sw.js').catch(() => {});
 }
