@@ -211,9 +211,10 @@ std::unique_ptr<WebFront> front;
 
 extern "C" {
 
-// The first game: the files are handed over already. `seed` < 0 seeds from the clock. Returns the
-// screen's R, G, B, A pixels, 600 × 400.
-EMSCRIPTEN_KEEPALIVE uint32_t *grimzy_start(double seed)
+// The first game: the files are handed over already. `seed` is the address's seed as written
+// (null for none), which seeds the game as GRIMZY_SEED does on the desktop. Returns the screen's
+// R, G, B, A pixels, 600 × 400.
+EMSCRIPTEN_KEEPALIVE uint32_t *grimzy_start(const char *seed)
 {
     front = std::make_unique<WebFront>();
     flow::GameFlow &flow = front->flow();
@@ -222,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t *grimzy_start(double seed)
     // The menu's check marks as the options stand now, read or as made.
     for (const flow::Option option : {flow::Option::Animation, flow::Option::Blocks, flow::Option::Sound})
         front->setTicked(option, front->ticked(option));
-    flow.start(seed < 0 ? std::nullopt : std::optional<uint32_t>(uint32_t(seed)));
+    flow.start(flow::seedFrom(seed));
     front->present({{0, 0, display::BoardWidth, display::BoardHeight}});
     front->boardChanged();
     return front->Screen.data();

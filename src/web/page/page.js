@@ -794,8 +794,11 @@ async function start() {
     makeMenu();
     makeGrid();
     handOver(await readFiles());
+    // The address's seed as it is written: the core decides what makes a seed.
     const seed = params.get('seed');
-    core._grimzy_start(seed !== null && /^\d+$/.test(seed) ? Number(seed) : -1);
+    const seedText = seed === null ? 0 : allocString(seed);
+    core._grimzy_start(seedText);
+    core._free(seedText);
     if (channel)
         channel.onmessage = async () => {
             // What was read is dropped when a save of this tab's own took the lock meanwhile: it
