@@ -279,6 +279,23 @@ EMSCRIPTEN_KEEPALIVE void grimzy_toggle(int option)
 }
 
 
+// The small windows' keys, by the core's models. The colour dialog: what `key` (flow::DialogKey)
+// does while button `focused` (0..8, the core's order) has the keyboard. The leader table shown
+// from the menu: what `key` (flow::TableKey) does on row `row` (1..10). Each answer packs the step:
+// bit 0 the key is taken, bit 1 the button is pressed or the table closes, bits 8 on the button or
+// row that has the keyboard afterwards.
+EMSCRIPTEN_KEEPALIVE int grimzy_colour_key(int focused, int key, int repeat)
+{
+    const flow::DialogStep step = flow::colourDialogKey(focused, flow::DialogKey(key), repeat != 0);
+    return int(step.taken) | int(step.press) << 1 | step.focus << 8;
+}
+
+EMSCRIPTEN_KEEPALIVE int grimzy_table_key(int row, int key)
+{
+    const flow::TableStep step = flow::leaderTableKey(row, flow::TableKey(key));
+    return int(step.taken) | int(step.close) << 1 | step.row << 8;
+}
+
 EMSCRIPTEN_KEEPALIVE uint32_t *grimzy_screen()
 {
     return front->Screen.data();

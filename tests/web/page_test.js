@@ -531,6 +531,17 @@ const cases = {
         const first = await page.waitFor('document.getElementById("leaders").open && document.querySelector("#leaders li").getAttribute("aria-label")');
         if (first !== `1 место: Иван, ${known.score} очков` && !first.startsWith(`1 место: Иван, ${known.score} очк`))
             fail(`after a reload the table's first row reads «${first}»`);
+        // The keyboard's row: the ends, a step, Return closing the table.
+        for (const [key, code, place] of [['End', 35, 10], ['ArrowDown', 40, 10], ['PageUp', 33, 1],
+                                          ['ArrowUp', 38, 1], ['ArrowDown', 40, 2], ['Home', 36, 1],
+                                          ['PageDown', 34, 10]]) {
+            await page.key(key, key, code);
+            const focused = await page.eval('document.activeElement.getAttribute("aria-label")');
+            if (!focused || !focused.startsWith(`${place} место`))
+                fail(`${key} in the table leaves the keyboard on «${focused}», not row ${place}`);
+        }
+        await page.key('Enter', 'Enter', 13, '\r');
+        await page.waitFor('!document.getElementById("leaders").open');
     },
 
     // Two windows of one browser play the same game to its end, and both players put their names in
@@ -858,12 +869,17 @@ const cases = {
         if (names.length !== 9 || names[0] !== 'Цвет фона' || names[8] !== 'Отмена')
             fail(`the colour dialog's buttons: ${names}`);
         await page.eval('(() => { const p = document.querySelector("#colours input"); p.value = "#123456"; p.dispatchEvent(new Event("input")); })()');
-        // Along the buttons by arrows to Ok, pressed by Return.
-        for (let i = 0; i < 7; ++i)
-            await page.key('ArrowDown', 'ArrowDown', 40);
-        const focusedText = await page.eval('document.activeElement.textContent');
-        if (focusedText !== 'Ok')
-            fail(`seven arrows down stop on «${focusedText}»`);
+        // Along the buttons by arrows, stopping at either end, to Ok, pressed by Return.
+        const focusedText = () => page.eval('document.activeElement.textContent');
+        const arrows = [['ArrowLeft', 37, 1, 'Цвет фона'], ['ArrowRight', 39, 2, 'Цвет кубика № 2'],
+                        ['ArrowDown', 40, 9, 'Отмена'], ['ArrowUp', 38, 1, 'Ok']];
+        for (const [key, code, times, expected] of arrows) {
+            for (let i = 0; i < times; ++i)
+                await page.key(key, key, code);
+            const shown = await focusedText();
+            if (shown !== expected)
+                fail(`${times} × ${key} in the colour dialog stop on «${shown}», not «${expected}»`);
+        }
         await page.key('Enter', 'Enter', 13, '\r');
         await page.waitFor('!document.getElementById("colours").open && grimzy.sleeping() === 0');
         await page.settled();

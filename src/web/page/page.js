@@ -585,13 +585,22 @@ function leadersWindow(rows, row, prompt, finish) {
     };
     dialog.querySelector('.ok').onclick = done;
     dialog.onkeydown = (event) => {
-        if (event.key === 'Enter') {
-            event.preventDefault();
+        if (input) {
+            if (event.key === 'Enter') {
+                event.preventDefault();
+                done();
+            }
+            return;
+        }
+        // The keyboard's row by the core's rule for the table shown from the menu.
+        const step = core._grimzy_table_key(current + 1, keyNumber(TableKeys, event.key));
+        if (!(step & 1))
+            return;
+        event.preventDefault();
+        if (step & 2) {
             done();
-        } else if (!input && ['ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'].includes(event.key)) {
-            event.preventDefault();
-            const step = {ArrowUp: -1, ArrowDown: 1, PageUp: -10, PageDown: 10, Home: -10, End: 10}[event.key];
-            current = Math.min(items.length - 1, Math.max(0, current + step));
+        } else {
+            current = Math.min(items.length, step >> 8) - 1;
             items[current].focus();
         }
     };
@@ -602,6 +611,12 @@ function leadersWindow(rows, row, prompt, finish) {
         items[0].focus();
     return dialog;
 }
+
+// The keys the core's models know, in the order of their numbers there (flow::DialogKey,
+// flow::TableKey); any other key is the last, "other".
+const DialogKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter'];
+const TableKeys = ['ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown', 'Enter'];
+const keyNumber = (keys, key) => (keys.includes(key) ? keys.indexOf(key) : keys.length);
 
 function hexOf(c) {
     return '#' + [c & 255, (c >> 8) & 255, (c >> 16) & 255].map((v) => v.toString(16).padStart(2, '0')).join('');
@@ -658,15 +673,14 @@ function coloursWindow(at, names, finish) {
         const focusedAt = order.indexOf(document.activeElement);
         if (focusedAt < 0)
             return;
-        let to = focusedAt;
-        if (event.key === 'ArrowUp' || event.key === 'ArrowLeft')
-            to = Math.max(0, focusedAt - 1);
-        else if (event.key === 'ArrowDown' || event.key === 'ArrowRight')
-            to = Math.min(order.length - 1, focusedAt + 1);
-        else
+        // Along the buttons, and Return pressing once however long it is held: the core's rule.
+        const step = core._grimzy_colour_key(focusedAt, keyNumber(DialogKeys, event.key), event.repeat ? 1 : 0);
+        if (!(step & 1))
             return;
         event.preventDefault();
-        order[to].focus();
+        order[step >> 8].focus();
+        if (step & 2)
+            order[step >> 8].click();
     };
     openDialog(dialog, T.ColorCaption, () => close(0));
     order[0].focus();
