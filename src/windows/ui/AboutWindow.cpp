@@ -39,34 +39,20 @@ TAboutFrm::~TAboutFrm()
 {
     if (m_icon)
         DestroyIcon(m_icon);
-    if (m_titleFont)
-        DeleteObject(m_titleFont);
-    if (m_creditFont)
-        DeleteObject(m_creditFont);
 }
 
 bool TAboutFrm::create(HWND owner)
 {
     if (!createToolWindow(ClassName, texts::AboutCaption, ClientWidth, ClientHeight, owner))
         return false;
-    makeFonts();
+    m_fonts.make(m_scale);
     FormCreate();
     return true;
 }
 
-void TAboutFrm::makeFonts()
-{
-    if (m_titleFont)
-        DeleteObject(m_titleFont);
-    if (m_creditFont)
-        DeleteObject(m_creditFont);
-    m_titleFont = win::makeFont(13, m_scale);
-    m_creditFont = win::makeFont(11, m_scale);
-}
-
 void TAboutFrm::rescaled()
 {
-    makeFonts();
+    m_fonts.make(m_scale);
 }
 
 void TAboutFrm::FormCreate()
@@ -133,7 +119,7 @@ void TAboutFrm::paint(HDC dc)
 {
     SetBkMode(dc, TRANSPARENT);
     for (const Label &label : Labels) {
-        SelectObject(dc, label.title ? m_titleFont : m_creditFont);
+        SelectObject(dc, m_fonts[label.title ? 0 : 1]);
         SetTextColor(dc, label.colour);
         TextOutW(dc, label.left * m_scale, label.top * m_scale, label.text, int(wcslen(label.text)));
     }

@@ -21,12 +21,10 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void rescaled() override;
-    void makeFonts();
     void paint(HDC dc);
 
     HICON m_icon = nullptr; // Image's picture
-    HFONT m_titleFont = nullptr;
-    HFONT m_creditFont = nullptr;
+    win::Fonts m_fonts{13, 11}; // the title's, the credits'
     winaccess::Parts describe() const; // for a screen reader
     winaccess::PartsAccess m_access{[this] { return describe(); }};
 };
