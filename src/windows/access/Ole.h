@@ -33,5 +33,13 @@ inline void setChild(VARIANT *v, LONG id)
     v->vt = VT_I4;
     v->lVal = id;
 }
+// `window`'s client area in the screen's pixels.
+inline RECT clientOnScreen(HWND window)
+{
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
 
 } // namespace winaccess
