@@ -90,7 +90,17 @@ public:
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
-    // IAccessible, the client object's children
+    // IAccessible, the client object: the window's, and its children
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        if (!parent)
+            return E_POINTER;
+        *parent = nullptr;
+        if (!connected())
+            return RPC_E_DISCONNECTED;
+        return ole().objectFromWindow(window(), DWORD(OBJID_WINDOW), ids::Dispatch,
+                                      reinterpret_cast<void **>(parent));
+    }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
     {
         if (!count)

@@ -27,18 +27,13 @@ public:
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
     {
-        if (!parent)
-            return E_POINTER;
-        *parent = nullptr;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        if (m_kind == Kind::Status && m_owner->m_board) {
+        // The status line's is the board's object.
+        if (parent && m_owner && m_kind == Kind::Status && m_owner->m_board) {
             m_owner->m_board->AddRef();
             *parent = m_owner->m_board;
             return S_OK;
         }
-        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
-                                      reinterpret_cast<void **>(parent));
+        return AccessibleBase::get_accParent(parent);
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
     {

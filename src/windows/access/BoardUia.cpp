@@ -13,31 +13,21 @@ namespace winaccess {
 
 namespace uia {
 
-namespace {
-
-template<typename F> void find(F &function, HMODULE module, const char *name)
-{
-    if (module)
-        function = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-
-} // namespace
-
 const Core &core()
 {
     static const Core functions = [] {
         Core found;
         const HMODULE module = LoadLibraryW(L"uiautomationcore.dll");
         const HMODULE aut = LoadLibraryW(L"oleaut32.dll");
-        find(found.returnProvider, module, "UiaReturnRawElementProvider");
-        find(found.hostProvider, module, "UiaHostProviderFromHwnd");
-        find(found.raiseEvent, module, "UiaRaiseAutomationEvent");
-        find(found.clientsListening, module, "UiaClientsAreListening");
-        find(found.disconnect, module, "UiaDisconnectProvider");
-        find(found.notify, module, "UiaRaiseNotificationEvent");
-        find(found.arrayOf, aut, "SafeArrayCreateVector");
-        find(found.putElement, aut, "SafeArrayPutElement");
-        find(found.freeString, aut, "SysFreeString");
+        findFunction(found.returnProvider, module, "UiaReturnRawElementProvider");
+        findFunction(found.hostProvider, module, "UiaHostProviderFromHwnd");
+        findFunction(found.raiseEvent, module, "UiaRaiseAutomationEvent");
+        findFunction(found.clientsListening, module, "UiaClientsAreListening");
+        findFunction(found.disconnect, module, "UiaDisconnectProvider");
+        findFunction(found.notify, module, "UiaRaiseNotificationEvent");
+        findFunction(found.arrayOf, aut, "SafeArrayCreateVector");
+        findFunction(found.putElement, aut, "SafeArrayPutElement");
+        findFunction(found.freeString, aut, "SysFreeString");
         return found;
     }();
     return functions;
@@ -58,6 +48,15 @@ HRESULT setLong(VARIANT *v, long value)
 {
     v->vt = VT_I4;
     v->lVal = value;
+    return S_OK;
+}
+
+// An answer of no array: the element has none of those.
+HRESULT noArray(SAFEARRAY **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
     return S_OK;
 }
 
@@ -177,13 +176,7 @@ public:
         *rect = {double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY **roots) override
-    {
-        if (!roots)
-            return E_POINTER;
-        *roots = nullptr;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY **roots) override { return noArray(roots); }
     HRESULT STDMETHODCALLTYPE SetFocus() override
     {
         const BoardUia *owner = board();
@@ -319,20 +312,8 @@ public:
     }
 
     // ITableProvider: no headers
-    HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY **headers) override
-    {
-        if (!headers)
-            return E_POINTER;
-        *headers = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY **headers) override
-    {
-        if (!headers)
-            return E_POINTER;
-        *headers = nullptr;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY **headers) override { return noArray(headers); }
+    HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY **headers) override { return noArray(headers); }
     HRESULT STDMETHODCALLTYPE get_RowOrColumnMajor(uia::RowOrColumnMajor *major) override
     {
         if (!major)
@@ -450,20 +431,8 @@ public:
     }
 
     // ITableItemProvider: no headers
-    HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY **items) override
-    {
-        if (!items)
-            return E_POINTER;
-        *items = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetColumnHeaderItems(SAFEARRAY **items) override
-    {
-        if (!items)
-            return E_POINTER;
-        *items = nullptr;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY **items) override { return noArray(items); }
+    HRESULT STDMETHODCALLTYPE GetColumnHeaderItems(SAFEARRAY **items) override { return noArray(items); }
 
     // IInvokeProvider: Return, on the frame's cell only, so that no group goes unseen.
     HRESULT STDMETHODCALLTYPE Invoke() override

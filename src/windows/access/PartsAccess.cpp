@@ -16,16 +16,6 @@ public:
     explicit PartsAccessible(PartsAccess *owner) : m_owner(owner) { }
     void disconnect() { m_owner = nullptr; }
 
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
-    {
-        if (!parent)
-            return E_POINTER;
-        *parent = nullptr;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
-                                      reinterpret_cast<void **>(parent));
-    }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
     {
         if (!m_owner)
