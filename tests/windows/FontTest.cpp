@@ -1,5 +1,6 @@
 // The small windows' font as the game makes it, under Wine: the face it gets, that this face
-// holds every Cyrillic letter the windows show, and that its size is the asked one times the scale.
+// holds every Cyrillic letter the windows show, that its size is the asked one times the scale, and
+// how a window's fonts are made anew at each factor and freed.
 #include "Texts.h"
 #include "Window.h"
 
@@ -85,4 +86,50 @@ TEST(SmallWindowFont, IsTahomaWithItsCyrillicAtEveryScale)
             }
         }
     }
+}
+
+namespace {
+
+int heightOf(HFONT font)
+{
+    LOGFONTW logical = {};
+    return GetObjectW(font, sizeof logical, &logical) == sizeof logical ? -logical.lfHeight : 0;
+}
+
+} // namespace
+
+// A small window's fonts: each at its size times the window's factor, made anew when the factor
+// changes, the control that writes with the first one given the new one, the old ones freed.
+TEST(SmallWindowFont, OwnerMakesEachSizeAtTheFactorAndFreesTheOld)
+{
+    const HWND box = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(box, nullptr);
+    HFONT old[2] = {};
+    {
+        win::Fonts two(11, 16);
+        win::Fonts one(13);
+        EXPECT_EQ(two[0], nullptr) << "made before make()";
+        for (const int scale : {1, 3, 2}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale);
+            const HFONT before[2] = {two[0], two[1]};
+            two.make(scale, box);
+            one.make(scale);
+            EXPECT_EQ(heightOf(two[0]), 11 * scale);
+            EXPECT_EQ(heightOf(two[1]), 16 * scale);
+            EXPECT_EQ(heightOf(one[0]), 13 * scale);
+            EXPECT_EQ(one[1], nullptr) << "a second font nobody asked for";
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)), two[0]);
+            for (const HFONT font : before) {
+                if (font) {
+                    EXPECT_EQ(GetObjectType(font), 0u) << "the font of the factor before is still there";
+                }
+            }
+        }
+        old[0] = two[0];
+        old[1] = one[0];
+    }
+    for (const HFONT font : old)
+        EXPECT_EQ(GetObjectType(font), 0u) << "a font outlived its owner";
+    DestroyWindow(box);
 }

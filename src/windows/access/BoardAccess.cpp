@@ -23,42 +23,17 @@ public:
     enum class Kind { Board, Status };
     BoardAccessible(BoardAccess *owner, Kind kind) : m_owner(owner), m_kind(kind) { }
     void disconnect() { m_owner = nullptr; }
-    bool connected() const override { return m_owner != nullptr; }
 
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
     {
-        if (!parent)
-            return E_POINTER;
-        *parent = nullptr;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        if (m_kind == Kind::Status && m_owner->m_board) {
+        // The status line's is the board's object.
+        if (parent && m_owner && m_kind == Kind::Status && m_owner->m_board) {
             m_owner->m_board->AddRef();
             *parent = m_owner->m_board;
             return S_OK;
         }
-        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
-                                      reinterpret_cast<void **>(parent));
-    }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
-    {
-        if (!count)
-            return E_POINTER;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        *count = m_kind == Kind::Board ? cellCount() : 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        // The cells are simple elements: their parent answers for them.
-        return cellOf(child) ? S_FALSE : E_INVALIDARG;
+        return AccessibleBase::get_accParent(parent);
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
     {
@@ -69,15 +44,9 @@ public:
         const std::optional<CellPos> cell = cellOf(child);
         if (!cell)
             return E_INVALIDARG;
-        std::wstring text = widen(m_owner->m_adapter.cellName(cell->col, cell->row));
+        std::wstring text = widen(cells().adapter.cellName(cell->col, cell->row));
         m_owner->m_told[size_t(child.lVal - 1)] = text;
         return giveString(text, name);
-    }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR *value) override
-    {
-        if (value)
-            *value = nullptr;
-        return m_owner ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *text) override
     {
@@ -116,7 +85,7 @@ public:
         if (!m_owner)
             return RPC_E_DISCONNECTED;
         const bool focused = GetFocus() == m_owner->m_window;
-        const std::optional<CellPos> frame = m_owner->m_adapter.frameCell();
+        const std::optional<CellPos> frame = cells().adapter.frameCell();
         LONG bits = 0;
         if (isSelf(child)) {
             if (m_kind == Kind::Board)
@@ -133,32 +102,6 @@ public:
         if (!IsWindowVisible(m_owner->m_window))
             bits |= STATE_SYSTEM_INVISIBLE;
         setChild(state, bits);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
-    {
-        if (!focus)
-            return E_POINTER;
-        focus->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        if (m_kind != Kind::Board || GetFocus() != m_owner->m_window)
-            return S_FALSE;
-        const std::optional<CellPos> frame = m_owner->m_adapter.frameCell();
-        setChild(focus, frame ? idOf(*frame) : CHILDID_SELF);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
-    {
-        if (!selection)
-            return E_POINTER;
-        selection->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        const std::optional<CellPos> frame = m_owner->m_adapter.frameCell();
-        if (m_kind != Kind::Board || !frame)
-            return S_FALSE;
-        setChild(selection, idOf(*frame));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
@@ -181,104 +124,6 @@ public:
             SetFocus(m_owner->m_window);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height, VARIANT child) override
-    {
-        if (!left || !top || !width || !height)
-            return E_POINTER;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        RECT rect = {};
-        if (isSelf(child)) {
-            GetClientRect(m_owner->m_window, &rect);
-            MapWindowPoints(m_owner->m_window, nullptr, reinterpret_cast<POINT *>(&rect), 2);
-        } else if (const std::optional<CellPos> cell = cellOf(child)) {
-            rect = m_owner->m_adapter.cellOnScreen(cell->col, cell->row);
-        } else {
-            return E_INVALIDARG;
-        }
-        *left = rect.left;
-        *top = rect.top;
-        *width = rect.right - rect.left;
-        *height = rect.bottom - rect.top;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override
-    {
-        if (!end)
-            return E_POINTER;
-        end->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        if (m_kind != Kind::Board)
-            return S_FALSE;
-        const int cols = m_owner->m_cols;
-        const int count = cellCount();
-        if (isSelf(start)) {
-            if (direction == NAVDIR_FIRSTCHILD)
-                setChild(end, 1);
-            else if (direction == NAVDIR_LASTCHILD)
-                setChild(end, count);
-            return end->vt == VT_EMPTY ? S_FALSE : S_OK;
-        }
-        const std::optional<CellPos> cell = cellOf(start);
-        if (!cell)
-            return E_INVALIDARG;
-        const LONG id = idOf(*cell);
-        LONG to = 0;
-        switch (direction) {
-        case NAVDIR_LEFT:
-            to = cell->col > 1 ? id - 1 : 0;
-            break;
-        case NAVDIR_RIGHT:
-            to = cell->col < cols ? id + 1 : 0;
-            break;
-        case NAVDIR_UP:
-            to = cell->row > 1 ? id - cols : 0;
-            break;
-        case NAVDIR_DOWN:
-            to = cell->row < m_owner->m_rows ? id + cols : 0;
-            break;
-        case NAVDIR_NEXT:
-            to = id < count ? id + 1 : 0;
-            break;
-        case NAVDIR_PREVIOUS:
-            to = id > 1 ? id - 1 : 0;
-            break;
-        default:
-            return E_INVALIDARG;
-        }
-        if (!to)
-            return S_FALSE;
-        setChild(end, to);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *hit) override
-    {
-        if (!hit)
-            return E_POINTER;
-        hit->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        RECT client = {};
-        GetClientRect(m_owner->m_window, &client);
-        MapWindowPoints(m_owner->m_window, nullptr, reinterpret_cast<POINT *>(&client), 2);
-        const POINT point = {x, y};
-        if (!PtInRect(&client, point))
-            return S_FALSE;
-        setChild(hit, CHILDID_SELF);
-        if (m_kind != Kind::Board)
-            return S_OK;
-        for (int row = 1; row <= m_owner->m_rows; ++row) {
-            for (int col = 1; col <= m_owner->m_cols; ++col) {
-                const RECT cell = m_owner->m_adapter.cellOnScreen(col, row);
-                if (PtInRect(&cell, point)) {
-                    setChild(hit, idOf({col, row}));
-                    return S_OK;
-                }
-            }
-        }
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
         if (!m_owner)
@@ -287,33 +132,110 @@ public:
         if (!cell)
             return isSelf(child) ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
         // Only the frame's cell plays, as Return does: a group is never played unseen.
-        if (m_owner->m_adapter.frameCell() != cell)
+        if (cells().adapter.frameCell() != cell)
             return DISP_E_MEMBERNOTFOUND;
         m_owner->playSoon();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
-
-    LONG idOf(CellPos cell) const { return (cell.row - 1) * m_owner->m_cols + cell.col; }
 
 private:
-    int cellCount() const { return m_owner->m_cols * m_owner->m_rows; }
-    static bool isSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+    bool connected() const override { return m_owner != nullptr; }
+    HWND window() const override { return m_owner->m_window; }
+    long childCount() const override { return m_kind == Kind::Board ? cells().count() : 0; }
+    bool childOnScreen(const VARIANT &child, RECT *rect) const override
+    {
+        const std::optional<CellPos> cell = cellOf(child);
+        if (cell)
+            *rect = cells().adapter.cellOnScreen(cell->col, cell->row);
+        return cell.has_value();
+    }
+    LONG childAt(POINT point) const override
+    {
+        const std::optional<CellPos> cell = m_kind == Kind::Board ? cells().at(point) : std::nullopt;
+        return cell ? cells().idOf(*cell) : CHILDID_SELF;
+    }
+    HRESULT stepFrom(const VARIANT &start, long direction, long count, LONG *to) const override
+    {
+        if (m_kind != Kind::Board)
+            return S_OK; // no children, whatever the start
+        const std::optional<CellPos> cell = cellOf(start);
+        if (!cell)
+            return E_INVALIDARG;
+        const int cols = cells().cols;
+        const LONG id = cells().idOf(*cell);
+        switch (direction) {
+        case NAVDIR_LEFT:
+            *to = cell->col > 1 ? id - 1 : 0;
+            return S_OK;
+        case NAVDIR_RIGHT:
+            *to = cell->col < cols ? id + 1 : 0;
+            return S_OK;
+        case NAVDIR_UP:
+            *to = cell->row > 1 ? id - cols : 0;
+            return S_OK;
+        case NAVDIR_DOWN:
+            *to = cell->row < cells().rows ? id + cols : 0;
+            return S_OK;
+        case NAVDIR_NEXT:
+            *to = id < count ? id + 1 : 0;
+            return S_OK;
+        case NAVDIR_PREVIOUS:
+            *to = id > 1 ? id - 1 : 0;
+            return S_OK;
+        default:
+            return E_INVALIDARG;
+        }
+    }
+
+    std::optional<LONG> focusedChild() const override
+    {
+        if (m_kind != Kind::Board)
+            return std::nullopt;
+        const std::optional<CellPos> frame = cells().adapter.frameCell();
+        return frame ? cells().idOf(*frame) : CHILDID_SELF;
+    }
+    std::optional<LONG> selectedChild() const override
+    {
+        const std::optional<CellPos> frame = cells().adapter.frameCell();
+        if (m_kind != Kind::Board || !frame)
+            return std::nullopt;
+        return cells().idOf(*frame);
+    }
+
+    const BoardCells &cells() const { return m_owner->m_cells; }
     std::optional<CellPos> cellOf(const VARIANT &child) const
     {
-        if (m_kind != Kind::Board || child.vt != VT_I4 || child.lVal < 1 || child.lVal > cellCount())
+        if (m_kind != Kind::Board || child.vt != VT_I4)
             return std::nullopt;
-        const int index = int(child.lVal) - 1;
-        return CellPos{index % m_owner->m_cols + 1, index / m_owner->m_cols + 1};
+        return cells().cellOf(child.lVal);
     }
 
     BoardAccess *m_owner;
     Kind m_kind;
 };
 
+std::optional<CellPos> BoardCells::cellOf(long id) const
+{
+    if (id < 1 || id > count())
+        return std::nullopt;
+    const int index = int(id) - 1;
+    return CellPos{index % cols + 1, index / cols + 1};
+}
+
+std::optional<CellPos> BoardCells::at(POINT screen) const
+{
+    for (int row = 1; row <= rows; ++row) {
+        for (int col = 1; col <= cols; ++col) {
+            const RECT cell = adapter.cellOnScreen(col, row);
+            if (PtInRect(&cell, screen))
+                return CellPos{col, row};
+        }
+    }
+    return std::nullopt;
+}
+
 BoardAccess::BoardAccess(BoardAdapter &adapter, int cols, int rows)
-    : m_adapter(adapter), m_cols(cols), m_rows(rows)
+    : m_cells{adapter, cols, rows}
 {
 }
 
@@ -322,23 +244,24 @@ BoardAccess::~BoardAccess()
     windowGone();
 }
 
-IRawElementProviderSimple *BoardAccess::uiaRoot(HWND window)
+BoardUia &BoardAccess::uiaProvider(HWND window)
 {
     if (!m_uia)
-        m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows, [this] { playSoon(); });
+        m_uia = std::make_unique<BoardUia>(m_cells, [this] { playSoon(); });
     m_uiaWindow = window;
-    return m_uia->root(window);
+    return *m_uia;
+}
+
+IRawElementProviderSimple *BoardAccess::uiaRoot(HWND window)
+{
+    return uiaProvider(window).root(window);
 }
 
 bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
     const LONG id = LONG(lParam);
-    if (id == uia::RootObjectId) {
-        if (!m_uia)
-            m_uia = std::make_unique<BoardUia>(m_adapter, m_cols, m_rows, [this] { playSoon(); });
-        m_uiaWindow = window;
-        return m_uia->getObject(window, wParam, lParam, result);
-    }
+    if (id == uia::RootObjectId)
+        return uiaProvider(window).getObject(window, wParam, lParam, result);
     if (id != LONG(OBJID_CLIENT) && id != StatusObjectId)
         return false;
     if (!m_board) {
@@ -346,7 +269,7 @@ bool BoardAccess::getObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT *
             if (!ole().usable())
                 return false;
             m_window = window;
-            m_told.assign(size_t(m_cols * m_rows), std::wstring());
+            m_told.assign(size_t(m_cells.count()), std::wstring());
             m_board = new BoardAccessible(this, BoardAccessible::Kind::Board);
             m_status = new BoardAccessible(this, BoardAccessible::Kind::Status);
         }
@@ -364,7 +287,7 @@ void BoardAccess::focusChanged(bool anew)
         return;
     if (anew)
         m_focusTold.reset();
-    const std::optional<CellPos> frame = m_adapter.frameCell();
+    const std::optional<CellPos> frame = m_cells.adapter.frameCell();
     const HWND focus = GetFocus();
     if (!frame || !focus || (focus != m_window && focus != m_uiaWindow)) {
         m_focusTold.reset();
@@ -374,7 +297,7 @@ void BoardAccess::focusChanged(bool anew)
         return;
     m_focusTold = frame;
     if (m_board)
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, m_board->idOf(*frame));
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_window, OBJID_CLIENT, m_cells.idOf(*frame));
     if (m_uia)
         m_uia->focusChanged();
 }
@@ -383,17 +306,16 @@ void BoardAccess::boardChanged()
 {
     if (!m_board)
         return;
-    for (int row = 1; row <= m_rows; ++row) {
-        for (int col = 1; col <= m_cols; ++col) {
-            std::wstring &told = m_told[size_t((row - 1) * m_cols + col - 1)];
-            if (told.empty())
-                continue; // never read: a client has nothing to correct
-            std::wstring now = widen(m_adapter.cellName(col, row));
-            if (now == told)
-                continue;
-            told = std::move(now);
-            NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_window, OBJID_CLIENT, (row - 1) * m_cols + col);
-        }
+    for (LONG id = 1; id <= m_cells.count(); ++id) {
+        std::wstring &told = m_told[size_t(id - 1)];
+        if (told.empty())
+            continue; // never read: a client has nothing to correct
+        const CellPos cell = *m_cells.cellOf(id);
+        std::wstring now = widen(m_cells.adapter.cellName(cell.col, cell.row));
+        if (now == told)
+            continue;
+        told = std::move(now);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_window, OBJID_CLIENT, id);
     }
 }
 
@@ -424,8 +346,8 @@ void CALLBACK BoardAccess::playNow(HWND window, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(window, timer);
     auto *self = static_cast<BoardAccess *>(GetPropW(window, PropName));
-    if (self && self->m_adapter.frameCell())
-        self->m_adapter.playAtFrame();
+    if (self && self->m_cells.adapter.frameCell())
+        self->m_cells.adapter.playAtFrame();
 }
 
 void BoardAccess::windowGone()

@@ -33,6 +33,19 @@ public:
     virtual void playAtFrame() = 0;                           // what Return does
 };
 
+// The board's cells as its accessible objects count them, row by row from 1 (the MSAA children's
+// ids, the UI Automation cells' runtime ids), each where the board window draws it.
+struct BoardCells
+{
+    BoardAdapter &adapter;
+    int cols;
+    int rows;
+    int count() const { return cols * rows; }
+    LONG idOf(CellPos cell) const { return (cell.row - 1) * cols + cell.col; }
+    std::optional<CellPos> cellOf(long id) const;  // none off the board
+    std::optional<CellPos> at(POINT screen) const; // the cell under a point of the screen
+};
+
 class BoardAccessible;
 class BoardUia;
 
@@ -74,10 +87,9 @@ private:
     static constexpr UINT_PTR PlayTimer = 0x6A12;
     static constexpr wchar_t PropName[] = L"GrimzyBoardAccess";
     static void CALLBACK playNow(HWND window, UINT, UINT_PTR timer, DWORD);
+    BoardUia &uiaProvider(HWND window); // made on the first request
 
-    BoardAdapter &m_adapter;
-    int m_cols;
-    int m_rows;
+    BoardCells m_cells;
     HWND m_window = nullptr;
     BoardAccessible *m_board = nullptr;  // made on the first request
     BoardAccessible *m_status = nullptr; // the status line, made with it

@@ -13,31 +13,21 @@ namespace winaccess {
 
 namespace uia {
 
-namespace {
-
-template<typename F> void find(F &function, HMODULE module, const char *name)
-{
-    if (module)
-        function = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-
-} // namespace
-
 const Core &core()
 {
     static const Core functions = [] {
         Core found;
         const HMODULE module = LoadLibraryW(L"uiautomationcore.dll");
         const HMODULE aut = LoadLibraryW(L"oleaut32.dll");
-        find(found.returnProvider, module, "UiaReturnRawElementProvider");
-        find(found.hostProvider, module, "UiaHostProviderFromHwnd");
-        find(found.raiseEvent, module, "UiaRaiseAutomationEvent");
-        find(found.clientsListening, module, "UiaClientsAreListening");
-        find(found.disconnect, module, "UiaDisconnectProvider");
-        find(found.notify, module, "UiaRaiseNotificationEvent");
-        find(found.arrayOf, aut, "SafeArrayCreateVector");
-        find(found.putElement, aut, "SafeArrayPutElement");
-        find(found.freeString, aut, "SysFreeString");
+        findFunction(found.returnProvider, module, "UiaReturnRawElementProvider");
+        findFunction(found.hostProvider, module, "UiaHostProviderFromHwnd");
+        findFunction(found.raiseEvent, module, "UiaRaiseAutomationEvent");
+        findFunction(found.clientsListening, module, "UiaClientsAreListening");
+        findFunction(found.disconnect, module, "UiaDisconnectProvider");
+        findFunction(found.notify, module, "UiaRaiseNotificationEvent");
+        findFunction(found.arrayOf, aut, "SafeArrayCreateVector");
+        findFunction(found.putElement, aut, "SafeArrayPutElement");
+        findFunction(found.freeString, aut, "SysFreeString");
         return found;
     }();
     return functions;
@@ -47,16 +37,27 @@ const Core &core()
 
 namespace {
 
-void setBool(VARIANT *v, bool value)
+HRESULT setBool(VARIANT *v, bool value)
 {
     v->vt = VT_BOOL;
     v->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
 }
 
-void setLong(VARIANT *v, long value)
+HRESULT setLong(VARIANT *v, long value)
 {
     v->vt = VT_I4;
     v->lVal = value;
+    return S_OK;
+}
+
+// An answer of no array: the element has none of those.
+HRESULT noArray(SAFEARRAY **out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    return S_OK;
 }
 
 HRESULT setText(VARIANT *v, const std::wstring &text)
@@ -65,6 +66,19 @@ HRESULT setText(VARIANT *v, const std::wstring &text)
     v->bstrVal = ole().allocString(text.c_str());
     return v->bstrVal ? S_OK : E_OUTOFMEMORY;
 }
+
+// The control patterns the board's elements have, each with the interface that provides it: an
+// element gives those its QueryInterface knows.
+struct Pattern
+{
+    PATTERNID id;
+    const IID &iid;
+};
+constexpr Pattern Patterns[] = {
+    {UIA_GridPatternId, uia::IID_Grid},          {UIA_TablePatternId, uia::IID_Table},
+    {UIA_GridItemPatternId, uia::IID_GridItem},  {UIA_TableItemPatternId, uia::IID_TableItem},
+    {UIA_InvokePatternId, uia::IID_Invoke},
+};
 
 // One reference count and one QueryInterface for a class of several interfaces.
 template<typename Self> class Counted
@@ -90,43 +104,17 @@ private:
 
 } // namespace
 
-class UiaCell;
-
-class UiaRoot final : public IRawElementProviderSimple,
-                      public IRawElementProviderFragment,
-                      public IRawElementProviderFragmentRoot,
-                      public uia::IGridProvider,
-                      public uia::ITableProvider,
-                      public Counted<UiaRoot>
+// What the grid and its cells answer alike: the provider's options, its properties and patterns,
+// and the fragment's place, focus and embedded roots (none). Each element tells what it is
+// through the functions below, which are asked only while the board's window is there.
+class UiaElement : public IRawElementProviderSimple, public IRawElementProviderFragment
 {
 public:
-    explicit UiaRoot(BoardUia *owner) : m_owner(owner) { }
-    void disconnect() { m_owner = nullptr; }
-    BoardUia *owner() const { return m_owner; }
-    IRawElementProviderSimple *cell(int col, int row); // a new reference, or null off the board
-
-    HRESULT query(REFIID iid, void **out)
+    // A control of `controlType`, with `automationId` for its automation id when not null.
+    UiaElement(long controlType, const wchar_t *automationId)
+        : m_controlType(controlType), m_automationId(automationId)
     {
-        if (!out)
-            return E_POINTER;
-        if (iid == ids::Unknown || iid == ids::ElementSimple)
-            *out = static_cast<IRawElementProviderSimple *>(this);
-        else if (iid == ids::ElementFragment)
-            *out = static_cast<IRawElementProviderFragment *>(this);
-        else if (iid == ids::ElementFragmentRoot)
-            *out = static_cast<IRawElementProviderFragmentRoot *>(this);
-        else if (iid == uia::IID_Grid)
-            *out = static_cast<uia::IGridProvider *>(this);
-        else if (iid == uia::IID_Table)
-            *out = static_cast<uia::ITableProvider *>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        add();
-        return S_OK;
     }
-    GRIMZY_IUNKNOWN
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
@@ -141,14 +129,14 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (!m_owner)
+        if (!board())
             return uia::ElementNotAvailable;
-        if (pattern == UIA_GridPatternId)
-            *out = static_cast<uia::IGridProvider *>(this);
-        else if (pattern == UIA_TablePatternId)
-            *out = static_cast<uia::ITableProvider *>(this);
-        if (*out)
-            add();
+        // Null where the element lacks the pattern.
+        IUnknown *self = static_cast<IRawElementProviderSimple *>(this);
+        for (const Pattern &known : Patterns) {
+            if (known.id == pattern)
+                self->QueryInterface(known.iid, reinterpret_cast<void **>(out));
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT *value) override
@@ -156,28 +144,115 @@ public:
         if (!value)
             return E_POINTER;
         value->vt = VT_EMPTY;
-        if (!m_owner)
+        const BoardUia *owner = board();
+        if (!owner)
             return uia::ElementNotAvailable;
         switch (property) {
         case UIA_ControlTypePropertyId:
-            setLong(value, uia::DataGridControlType);
-            return S_OK;
+            return setLong(value, m_controlType);
         case UIA_NamePropertyId:
-            return setText(value, widen(game::texts::spoken::Board));
         case UIA_HelpTextPropertyId:
-            return setText(value, widen(spoken::boardDescription()));
+            return setText(value, widen(text(property)));
         case UIA_AutomationIdPropertyId:
-            return setText(value, L"board");
+            return m_automationId ? setText(value, m_automationId) : S_OK;
         case UIA_IsKeyboardFocusablePropertyId:
-            setBool(value, true);
-            return S_OK;
+            return setBool(value, true);
         case UIA_HasKeyboardFocusPropertyId:
-            setBool(value, ::GetFocus() == m_owner->m_window && !m_owner->m_adapter.frameCell());
-            return S_OK;
-        default:
+            return setBool(value, ::GetFocus() == owner->m_window && focusHere());
+        default: // for UI Automation to fill in
             return S_OK;
         }
     }
+
+    // IRawElementProviderFragment
+    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect *rect) override
+    {
+        if (!rect)
+            return E_POINTER;
+        *rect = {};
+        if (!board())
+            return uia::ElementNotAvailable;
+        const RECT r = onScreen();
+        *rect = {double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY **roots) override { return noArray(roots); }
+    HRESULT STDMETHODCALLTYPE SetFocus() override
+    {
+        const BoardUia *owner = board();
+        if (!owner)
+            return uia::ElementNotAvailable;
+        // The frame is the keyboard's: the board takes the focus, the frame stays where it is.
+        ::SetFocus(owner->m_window);
+        return S_OK;
+    }
+
+protected:
+    struct Offered
+    {
+        const IID &iid;
+        IUnknown *as;
+    };
+    // QueryInterface's answer: the element as a simple provider and a fragment, or as one of
+    // `others`.
+    HRESULT query(REFIID iid, void **out, std::initializer_list<Offered> others)
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        IUnknown *as = nullptr;
+        if (iid == ids::Unknown || iid == ids::ElementSimple)
+            as = static_cast<IRawElementProviderSimple *>(this);
+        else if (iid == ids::ElementFragment)
+            as = static_cast<IRawElementProviderFragment *>(this);
+        for (const Offered &other : others) {
+            if (iid == other.iid)
+                as = other.as;
+        }
+        if (!as)
+            return E_NOINTERFACE;
+        as->AddRef();
+        *out = as;
+        return S_OK;
+    }
+
+    virtual ~UiaElement() = default;
+    virtual BoardUia *board() const = 0; // null once the window is gone
+    // The name (UIA_NamePropertyId) or the help text (UIA_HelpTextPropertyId), UTF-8.
+    virtual std::string text(PROPERTYID property) const = 0;
+    // Whether the keyboard's focus, while the board's window has it, is on this element.
+    virtual bool focusHere() const = 0;
+    virtual RECT onScreen() const = 0;
+
+private:
+    long m_controlType;
+    const wchar_t *m_automationId;
+};
+
+class UiaCell;
+
+class UiaRoot final : public UiaElement,
+                      public IRawElementProviderFragmentRoot,
+                      public uia::IGridProvider,
+                      public uia::ITableProvider,
+                      public Counted<UiaRoot>
+{
+public:
+    explicit UiaRoot(BoardUia *owner) : UiaElement(uia::DataGridControlType, L"board"), m_owner(owner) { }
+    void disconnect() { m_owner = nullptr; }
+    BoardUia *owner() const { return m_owner; }
+    IRawElementProviderSimple *cell(CellPos cell); // a new reference, or null off the board
+
+    HRESULT query(REFIID iid, void **out)
+    {
+        return UiaElement::query(iid, out,
+                                 {{ids::ElementFragmentRoot, static_cast<IRawElementProviderFragmentRoot *>(this)},
+                                  {uia::IID_Grid, static_cast<uia::IGridProvider *>(this)},
+                                  {uia::IID_Table, static_cast<uia::ITableProvider *>(this)}});
+    }
+    GRIMZY_IUNKNOWN
+
+    // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple **host) override
     {
         if (!host)
@@ -196,34 +271,6 @@ public:
             return E_POINTER;
         *id = nullptr; // the host window's
         return m_owner ? S_OK : uia::ElementNotAvailable;
-    }
-    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect *rect) override
-    {
-        if (!rect)
-            return E_POINTER;
-        *rect = {};
-        if (!m_owner)
-            return uia::ElementNotAvailable;
-        RECT client = {};
-        GetClientRect(m_owner->m_window, &client);
-        MapWindowPoints(m_owner->m_window, nullptr, reinterpret_cast<POINT *>(&client), 2);
-        *rect = {double(client.left), double(client.top), double(client.right - client.left),
-                 double(client.bottom - client.top)};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY **roots) override
-    {
-        if (!roots)
-            return E_POINTER;
-        *roots = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetFocus() override
-    {
-        if (!m_owner)
-            return uia::ElementNotAvailable;
-        ::SetFocus(m_owner->m_window);
-        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot **root) override
     {
@@ -246,39 +293,27 @@ public:
         *item = nullptr;
         if (!m_owner)
             return uia::ElementNotAvailable;
-        *item = cell(column + 1, row + 1);
+        *item = cell({column + 1, row + 1});
         return *item ? S_OK : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_RowCount(int *count) override
     {
         if (!count)
             return E_POINTER;
-        *count = m_owner ? m_owner->m_rows : 0;
+        *count = m_owner ? m_owner->m_cells.rows : 0;
         return m_owner ? S_OK : uia::ElementNotAvailable;
     }
     HRESULT STDMETHODCALLTYPE get_ColumnCount(int *count) override
     {
         if (!count)
             return E_POINTER;
-        *count = m_owner ? m_owner->m_cols : 0;
+        *count = m_owner ? m_owner->m_cells.cols : 0;
         return m_owner ? S_OK : uia::ElementNotAvailable;
     }
 
     // ITableProvider: no headers
-    HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY **headers) override
-    {
-        if (!headers)
-            return E_POINTER;
-        *headers = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY **headers) override
-    {
-        if (!headers)
-            return E_POINTER;
-        *headers = nullptr;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY **headers) override { return noArray(headers); }
+    HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY **headers) override { return noArray(headers); }
     HRESULT STDMETHODCALLTYPE get_RowOrColumnMajor(uia::RowOrColumnMajor *major) override
     {
         if (!major)
@@ -288,96 +323,46 @@ public:
     }
 
 private:
+    BoardUia *board() const override { return m_owner; }
+    std::string text(PROPERTYID property) const override
+    {
+        return property == UIA_NamePropertyId ? game::texts::spoken::Board : spoken::boardDescription();
+    }
+    bool focusHere() const override { return !m_owner->m_cells.adapter.frameCell(); }
+    RECT onScreen() const override { return clientOnScreen(m_owner->m_window); }
+
     BoardUia *m_owner;
 };
 
-class UiaCell final : public IRawElementProviderSimple,
-                      public IRawElementProviderFragment,
+class UiaCell final : public UiaElement,
                       public uia::IGridItemProvider,
                       public uia::ITableItemProvider,
                       public uia::IInvokeProvider,
                       public Counted<UiaCell>
 {
 public:
-    UiaCell(UiaRoot *root, int col, int row) : m_root(root), m_col(col), m_row(row) { m_root->AddRef(); }
+    UiaCell(UiaRoot *root, CellPos cell)
+        : UiaElement(uia::DataItemControlType, nullptr), m_root(root), m_cell(cell)
+    {
+        m_root->AddRef();
+    }
     ~UiaCell() { m_root->Release(); }
 
     HRESULT query(REFIID iid, void **out)
     {
-        if (!out)
-            return E_POINTER;
-        if (iid == ids::Unknown || iid == ids::ElementSimple)
-            *out = static_cast<IRawElementProviderSimple *>(this);
-        else if (iid == ids::ElementFragment)
-            *out = static_cast<IRawElementProviderFragment *>(this);
-        else if (iid == uia::IID_GridItem)
-            *out = static_cast<uia::IGridItemProvider *>(this);
-        else if (iid == uia::IID_TableItem)
-            *out = static_cast<uia::ITableItemProvider *>(this);
-        else if (iid == uia::IID_Invoke)
-            *out = static_cast<uia::IInvokeProvider *>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        add();
-        return S_OK;
+        return UiaElement::query(iid, out,
+                                 {{uia::IID_GridItem, static_cast<uia::IGridItemProvider *>(this)},
+                                  {uia::IID_TableItem, static_cast<uia::ITableItemProvider *>(this)},
+                                  {uia::IID_Invoke, static_cast<uia::IInvokeProvider *>(this)}});
     }
     GRIMZY_IUNKNOWN
 
-    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
-    {
-        return m_root->get_ProviderOptions(options);
-    }
-    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!owner())
-            return uia::ElementNotAvailable;
-        if (pattern == UIA_GridItemPatternId)
-            *out = static_cast<uia::IGridItemProvider *>(this);
-        else if (pattern == UIA_TableItemPatternId)
-            *out = static_cast<uia::ITableItemProvider *>(this);
-        else if (pattern == UIA_InvokePatternId)
-            *out = static_cast<uia::IInvokeProvider *>(this);
-        if (*out)
-            add();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT *value) override
-    {
-        if (!value)
-            return E_POINTER;
-        value->vt = VT_EMPTY;
-        BoardUia *board = owner();
-        if (!board)
-            return uia::ElementNotAvailable;
-        switch (property) {
-        case UIA_ControlTypePropertyId:
-            setLong(value, uia::DataItemControlType);
-            return S_OK;
-        case UIA_NamePropertyId:
-            return setText(value, widen(board->m_adapter.cellName(m_col, m_row)));
-        case UIA_HelpTextPropertyId:
-            return setText(value, widen(spoken::rowAndColumn(m_col, m_row)));
-        case UIA_IsKeyboardFocusablePropertyId:
-            setBool(value, true);
-            return S_OK;
-        case UIA_HasKeyboardFocusPropertyId:
-            setBool(value, ::GetFocus() == board->m_window && isFrame());
-            return S_OK;
-        default:
-            return S_OK;
-        }
-    }
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple **host) override
     {
         if (!host)
             return E_POINTER;
         *host = nullptr;
-        return owner() ? S_OK : uia::ElementNotAvailable;
+        return board() ? S_OK : uia::ElementNotAvailable;
     }
 
     HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment **out) override
@@ -385,24 +370,23 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        BoardUia *board = owner();
-        if (!board)
+        const BoardUia *owner = board();
+        if (!owner)
             return uia::ElementNotAvailable;
         if (direction == NavigateDirection_Parent) {
             *out = static_cast<IRawElementProviderFragment *>(m_root);
             m_root->AddRef();
             return S_OK;
         }
-        int index = (m_row - 1) * board->m_cols + (m_col - 1);
+        LONG id = owner->m_cells.idOf(m_cell);
         if (direction == NavigateDirection_NextSibling)
-            ++index;
+            ++id;
         else if (direction == NavigateDirection_PreviousSibling)
-            --index;
+            --id;
         else
             return S_OK; // a cell has no children
-        if (index < 0 || index >= board->m_cols * board->m_rows)
-            return S_OK;
-        fragmentOf(m_root->cell(index % board->m_cols + 1, index / board->m_cols + 1), out);
+        if (const std::optional<CellPos> sibling = owner->m_cells.cellOf(id))
+            fragmentOf(m_root->cell(*sibling), out);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY **id) override
@@ -410,45 +394,17 @@ public:
         if (!id)
             return E_POINTER;
         *id = nullptr;
-        BoardUia *board = owner();
-        if (!board)
+        const BoardUia *owner = board();
+        if (!owner)
             return uia::ElementNotAvailable;
         const uia::Core &core = uia::core();
         SAFEARRAY *array = core.arrayOf(VT_I4, 0, 2);
         if (!array)
             return E_OUTOFMEMORY;
-        LONG values[2] = {uia::AppendRuntimeId, (m_row - 1) * board->m_cols + m_col};
+        LONG values[2] = {uia::AppendRuntimeId, owner->m_cells.idOf(m_cell)};
         for (LONG i = 0; i < 2; ++i)
             core.putElement(array, &i, &values[i]);
         *id = array;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect *rect) override
-    {
-        if (!rect)
-            return E_POINTER;
-        *rect = {};
-        BoardUia *board = owner();
-        if (!board)
-            return uia::ElementNotAvailable;
-        const RECT r = board->m_adapter.cellOnScreen(m_col, m_row);
-        *rect = {double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY **roots) override
-    {
-        if (!roots)
-            return E_POINTER;
-        *roots = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetFocus() override
-    {
-        BoardUia *board = owner();
-        if (!board)
-            return uia::ElementNotAvailable;
-        // The frame is the keyboard's: the board takes the focus, the frame stays where it is.
-        ::SetFocus(board->m_window);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot **root) override
@@ -461,8 +417,8 @@ public:
     }
 
     // IGridItemProvider, 0-based
-    HRESULT STDMETHODCALLTYPE get_Row(int *row) override { return give(row, m_row - 1); }
-    HRESULT STDMETHODCALLTYPE get_Column(int *column) override { return give(column, m_col - 1); }
+    HRESULT STDMETHODCALLTYPE get_Row(int *row) override { return give(row, m_cell.row - 1); }
+    HRESULT STDMETHODCALLTYPE get_Column(int *column) override { return give(column, m_cell.col - 1); }
     HRESULT STDMETHODCALLTYPE get_RowSpan(int *span) override { return give(span, 1); }
     HRESULT STDMETHODCALLTYPE get_ColumnSpan(int *span) override { return give(span, 1); }
     HRESULT STDMETHODCALLTYPE get_ContainingGrid(IRawElementProviderSimple **grid) override
@@ -475,30 +431,18 @@ public:
     }
 
     // ITableItemProvider: no headers
-    HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY **items) override
-    {
-        if (!items)
-            return E_POINTER;
-        *items = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetColumnHeaderItems(SAFEARRAY **items) override
-    {
-        if (!items)
-            return E_POINTER;
-        *items = nullptr;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE GetRowHeaderItems(SAFEARRAY **items) override { return noArray(items); }
+    HRESULT STDMETHODCALLTYPE GetColumnHeaderItems(SAFEARRAY **items) override { return noArray(items); }
 
     // IInvokeProvider: Return, on the frame's cell only, so that no group goes unseen.
     HRESULT STDMETHODCALLTYPE Invoke() override
     {
-        BoardUia *board = owner();
-        if (!board)
+        BoardUia *owner = board();
+        if (!owner)
             return uia::ElementNotAvailable;
         if (!isFrame())
             return uia::InvalidOperation;
-        board->m_play();
+        owner->m_play();
         return S_OK;
     }
 
@@ -511,26 +455,35 @@ public:
     }
 
 private:
-    BoardUia *owner() const { return m_root->owner(); }
-    bool isFrame() const { return owner()->m_adapter.frameCell() == CellPos{m_col, m_row}; }
+    BoardUia *board() const override { return m_root->owner(); }
+    std::string text(PROPERTYID property) const override
+    {
+        return property == UIA_NamePropertyId ? cells().adapter.cellName(m_cell.col, m_cell.row)
+                                              : spoken::rowAndColumn(m_cell.col, m_cell.row);
+    }
+    bool focusHere() const override { return isFrame(); }
+    RECT onScreen() const override { return cells().adapter.cellOnScreen(m_cell.col, m_cell.row); }
+
+    const BoardCells &cells() const { return board()->m_cells; }
+    bool isFrame() const { return cells().adapter.frameCell() == m_cell; }
     HRESULT give(int *out, int value) const
     {
         if (!out)
             return E_POINTER;
         *out = value;
-        return owner() ? S_OK : uia::ElementNotAvailable;
+        return board() ? S_OK : uia::ElementNotAvailable;
     }
 
     UiaRoot *m_root;
-    int m_col;
-    int m_row;
+    CellPos m_cell;
 };
 
-IRawElementProviderSimple *UiaRoot::cell(int col, int row)
+IRawElementProviderSimple *UiaRoot::cell(CellPos cell)
 {
-    if (!m_owner || col < 1 || col > m_owner->m_cols || row < 1 || row > m_owner->m_rows)
+    const BoardCells *cells = m_owner ? &m_owner->m_cells : nullptr;
+    if (!cells || cell.col < 1 || cell.col > cells->cols || cell.row < 1 || cell.row > cells->rows)
         return nullptr;
-    return static_cast<IRawElementProviderSimple *>(new UiaCell(this, col, row));
+    return static_cast<IRawElementProviderSimple *>(new UiaCell(this, cell));
 }
 
 HRESULT UiaRoot::Navigate(NavigateDirection direction, IRawElementProviderFragment **out)
@@ -542,9 +495,9 @@ HRESULT UiaRoot::Navigate(NavigateDirection direction, IRawElementProviderFragme
         return uia::ElementNotAvailable;
     // The host window gives the parent and the siblings.
     if (direction == NavigateDirection_FirstChild)
-        UiaCell::fragmentOf(cell(1, 1), out);
+        UiaCell::fragmentOf(cell({1, 1}), out);
     else if (direction == NavigateDirection_LastChild)
-        UiaCell::fragmentOf(cell(m_owner->m_cols, m_owner->m_rows), out);
+        UiaCell::fragmentOf(cell({m_owner->m_cells.cols, m_owner->m_cells.rows}), out);
     return S_OK;
 }
 
@@ -555,16 +508,8 @@ HRESULT UiaRoot::ElementProviderFromPoint(double x, double y, IRawElementProvide
     *out = nullptr;
     if (!m_owner)
         return uia::ElementNotAvailable;
-    const POINT point = {LONG(x), LONG(y)};
-    for (int row = 1; row <= m_owner->m_rows; ++row) {
-        for (int col = 1; col <= m_owner->m_cols; ++col) {
-            const RECT r = m_owner->m_adapter.cellOnScreen(col, row);
-            if (PtInRect(&r, point)) {
-                UiaCell::fragmentOf(cell(col, row), out);
-                return S_OK;
-            }
-        }
-    }
+    if (const std::optional<CellPos> under = m_owner->m_cells.at({LONG(x), LONG(y)}))
+        UiaCell::fragmentOf(cell(*under), out);
     return S_OK;
 }
 
@@ -575,8 +520,8 @@ HRESULT UiaRoot::GetFocus(IRawElementProviderFragment **out)
     *out = nullptr;
     if (!m_owner)
         return uia::ElementNotAvailable;
-    if (const std::optional<CellPos> frame = m_owner->m_adapter.frameCell())
-        UiaCell::fragmentOf(cell(frame->col, frame->row), out);
+    if (const std::optional<CellPos> frame = m_owner->m_cells.adapter.frameCell())
+        UiaCell::fragmentOf(cell(*frame), out);
     return S_OK;
 }
 
@@ -609,10 +554,10 @@ void BoardUia::focusChanged()
     const uia::Core &core = uia::core();
     if (!m_root || !core.raiseEvent || (core.clientsListening && !core.clientsListening()))
         return;
-    const std::optional<CellPos> frame = m_adapter.frameCell();
+    const std::optional<CellPos> frame = m_cells.adapter.frameCell();
     if (!frame || GetFocus() != m_window)
         return;
-    if (IRawElementProviderSimple *cell = m_root->cell(frame->col, frame->row)) {
+    if (IRawElementProviderSimple *cell = m_root->cell(*frame)) {
         core.raiseEvent(cell, uia::FocusChangedEvent);
         cell->Release();
     }

@@ -12,16 +12,14 @@ struct IRawElementProviderSimple;
 
 namespace winaccess {
 
+class UiaElement;
 class UiaRoot;
 
 class BoardUia
 {
 public:
     // `play`: what Invoke on the frame's cell asks for.
-    BoardUia(BoardAdapter &adapter, int cols, int rows, std::function<void()> play)
-        : m_adapter(adapter), m_cols(cols), m_rows(rows), m_play(std::move(play))
-    {
-    }
+    BoardUia(const BoardCells &cells, std::function<void()> play) : m_cells(cells), m_play(std::move(play)) { }
     ~BoardUia() { windowGone(); }
     BoardUia(const BoardUia &) = delete;
     BoardUia &operator=(const BoardUia &) = delete;
@@ -36,13 +34,12 @@ public:
     void windowGone();
 
 private:
-    BoardAdapter &m_adapter;
-    int m_cols;
-    int m_rows;
+    BoardCells m_cells;
     std::function<void()> m_play;
     HWND m_window = nullptr;
     UiaRoot *m_root = nullptr;
 
+    friend class UiaElement;
     friend class UiaRoot;
     friend class UiaCell;
 };

@@ -2,16 +2,6 @@
 
 namespace winaccess {
 
-namespace {
-
-template<typename F> void find(F &function, HMODULE module, const char *name)
-{
-    if (module)
-        function = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-
-} // namespace
-
 const Ole &ole()
 {
     static const Ole functions = [] {
@@ -19,12 +9,12 @@ const Ole &ole()
         const HMODULE acc = LoadLibraryW(L"oleacc.dll");
         const HMODULE com = LoadLibraryW(L"ole32.dll");
         const HMODULE aut = LoadLibraryW(L"oleaut32.dll");
-        find(found.lresultFromObject, acc, "LresultFromObject");
-        find(found.objectFromWindow, acc, "AccessibleObjectFromWindow");
-        find(found.standardObject, acc, "CreateStdAccessibleObject");
-        find(found.initialize, com, "CoInitializeEx");
-        find(found.disconnect, com, "CoDisconnectObject");
-        find(found.allocString, aut, "SysAllocString");
+        findFunction(found.lresultFromObject, acc, "LresultFromObject");
+        findFunction(found.objectFromWindow, acc, "AccessibleObjectFromWindow");
+        findFunction(found.standardObject, acc, "CreateStdAccessibleObject");
+        findFunction(found.initialize, com, "CoInitializeEx");
+        findFunction(found.disconnect, com, "CoDisconnectObject");
+        findFunction(found.allocString, aut, "SysAllocString");
         if (found.initialize)
             found.initialize(nullptr, COINIT_APARTMENTTHREADED);
         return found;

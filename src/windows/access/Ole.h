@@ -24,6 +24,12 @@ struct Ole
 };
 // Loaded on the first call; COM is started on the calling (the UI) thread then.
 const Ole &ole();
+// `function` as `module` (when loaded) exports it under `name`; left as it was otherwise.
+template<typename F> void findFunction(F &function, HMODULE module, const char *name)
+{
+    if (module)
+        function = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
 
 std::wstring widen(const std::string &utf8);
 // A BSTR of `text` for the client to free.
@@ -32,6 +38,14 @@ inline void setChild(VARIANT *v, LONG id)
 {
     v->vt = VT_I4;
     v->lVal = id;
+}
+// `window`'s client area in the screen's pixels.
+inline RECT clientOnScreen(HWND window)
+{
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
 }
 
 } // namespace winaccess

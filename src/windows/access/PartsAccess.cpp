@@ -15,37 +15,7 @@ class PartsAccessible final : public AccessibleBase
 public:
     explicit PartsAccessible(PartsAccess *owner) : m_owner(owner) { }
     void disconnect() { m_owner = nullptr; }
-    bool connected() const override { return m_owner != nullptr; }
 
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
-    {
-        if (!parent)
-            return E_POINTER;
-        *parent = nullptr;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        return ole().objectFromWindow(m_owner->m_window, DWORD(OBJID_WINDOW), ids::Dispatch,
-                                      reinterpret_cast<void **>(parent));
-    }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
-    {
-        if (!count)
-            return E_POINTER;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        *count = long(m_owner->m_describe().parts.size());
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        const Parts parts = m_owner->m_describe();
-        return partOf(parts, child) ? S_FALSE : E_INVALIDARG;
-    }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
     {
         if (!m_owner)
@@ -55,12 +25,6 @@ public:
             return giveString(parts.name, name);
         const Part *part = partOf(parts, child);
         return part ? giveString(part->name, name) : E_INVALIDARG;
-    }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR *value) override
-    {
-        if (value)
-            *value = nullptr;
-        return m_owner ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR *text) override
     {
@@ -107,25 +71,6 @@ public:
         setChild(state, bits);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override
-    {
-        if (!focus)
-            return E_POINTER;
-        focus->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        if (GetFocus() != m_owner->m_window)
-            return S_FALSE;
-        setChild(focus, m_owner->m_describe().focused);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override
-    {
-        if (!selection)
-            return E_POINTER;
-        selection->vt = VT_EMPTY;
-        return m_owner ? S_FALSE : RPC_E_DISCONNECTED;
-    }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
     {
         if (action)
@@ -139,76 +84,6 @@ public:
         return giveString(widen(game::texts::spoken::PressAction), action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return m_owner ? E_NOTIMPL : RPC_E_DISCONNECTED; }
-    HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height, VARIANT child) override
-    {
-        if (!left || !top || !width || !height)
-            return E_POINTER;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        RECT rect = {};
-        if (isSelf(child)) {
-            GetClientRect(m_owner->m_window, &rect);
-        } else {
-            const Parts parts = m_owner->m_describe();
-            const Part *part = partOf(parts, child);
-            if (!part)
-                return E_INVALIDARG;
-            rect = part->client;
-        }
-        MapWindowPoints(m_owner->m_window, nullptr, reinterpret_cast<POINT *>(&rect), 2);
-        *left = rect.left;
-        *top = rect.top;
-        *width = rect.right - rect.left;
-        *height = rect.bottom - rect.top;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override
-    {
-        if (!end)
-            return E_POINTER;
-        end->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        const long count = long(m_owner->m_describe().parts.size());
-        long to = 0;
-        if (isSelf(start)) {
-            to = direction == NAVDIR_FIRSTCHILD ? 1 : direction == NAVDIR_LASTCHILD ? count : 0;
-        } else if (start.vt == VT_I4 && start.lVal >= 1 && start.lVal <= count) {
-            if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT)
-                to = start.lVal < count ? start.lVal + 1 : 0;
-            else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT)
-                to = start.lVal - 1;
-        } else {
-            return E_INVALIDARG;
-        }
-        if (to < 1 || to > count)
-            return S_FALSE;
-        setChild(end, to);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *hit) override
-    {
-        if (!hit)
-            return E_POINTER;
-        hit->vt = VT_EMPTY;
-        if (!m_owner)
-            return RPC_E_DISCONNECTED;
-        POINT point = {x, y};
-        ScreenToClient(m_owner->m_window, &point);
-        RECT client = {};
-        GetClientRect(m_owner->m_window, &client);
-        if (!PtInRect(&client, point))
-            return S_FALSE;
-        const Parts parts = m_owner->m_describe();
-        setChild(hit, CHILDID_SELF);
-        for (size_t i = 0; i < parts.parts.size(); ++i) {
-            if (PtInRect(&parts.parts[i].client, point)) {
-                setChild(hit, LONG(i + 1));
-                break;
-            }
-        }
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
         if (!m_owner)
@@ -223,14 +98,47 @@ public:
         SetTimer(m_owner->m_window, PartsAccess::PressTimer, 0, &PartsAccess::pressNow);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    static bool isSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+    bool connected() const override { return m_owner != nullptr; }
+    HWND window() const override { return m_owner->m_window; }
+    long childCount() const override { return long(m_owner->m_describe().parts.size()); }
+    bool childOnScreen(const VARIANT &child, RECT *rect) const override
+    {
+        const Parts parts = m_owner->m_describe();
+        const Part *part = partOf(parts, child);
+        if (!part)
+            return false;
+        *rect = part->client;
+        MapWindowPoints(m_owner->m_window, nullptr, reinterpret_cast<POINT *>(rect), 2);
+        return true;
+    }
+    LONG childAt(POINT point) const override
+    {
+        ScreenToClient(m_owner->m_window, &point);
+        const Parts parts = m_owner->m_describe();
+        for (size_t i = 0; i < parts.parts.size(); ++i) {
+            if (PtInRect(&parts.parts[i].client, point))
+                return LONG(i + 1);
+        }
+        return CHILDID_SELF;
+    }
+    HRESULT stepFrom(const VARIANT &start, long direction, long count, LONG *to) const override
+    {
+        // A list: the arrows and Tab's order go the same way.
+        if (!isChild(start, count))
+            return E_INVALIDARG;
+        if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT)
+            *to = start.lVal < count ? start.lVal + 1 : 0;
+        else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT)
+            *to = start.lVal - 1;
+        return S_OK;
+    }
+    std::optional<LONG> focusedChild() const override { return m_owner->m_describe().focused; }
+
     static const Part *partOf(const Parts &parts, const VARIANT &child)
     {
-        if (child.vt != VT_I4 || child.lVal < 1 || size_t(child.lVal) > parts.parts.size())
+        if (!isChild(child, long(parts.parts.size())))
             return nullptr;
         return &parts.parts[size_t(child.lVal - 1)];
     }

@@ -25,11 +25,15 @@ bool TAboutFrm::registerClass(HINSTANCE instance)
     return Window::registerClass(instance, ClassName, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), IDC_HAND);
 }
 
+// The title's font and the credits' (the two credit lines share one size).
+TAboutFrm::TAboutFrm() : m_fonts(flow::aboutLayout(1).lines[0].fontPixels, flow::aboutLayout(1).lines[2].fontPixels)
+{
+}
+
 TAboutFrm::~TAboutFrm()
 {
     if (m_icon)
         DestroyIcon(m_icon);
-    deleteFonts();
 }
 
 bool TAboutFrm::create(HWND owner)
@@ -39,31 +43,14 @@ bool TAboutFrm::create(HWND owner)
         return false;
     for (size_t i = 0; i < layout.lines.size(); ++i)
         m_lines[i] = win::widen(layout.lines[i].text);
-    makeFonts();
+    m_fonts.make(m_scale);
     FormCreate();
     return true;
 }
 
-void TAboutFrm::deleteFonts()
-{
-    for (HFONT &font : m_fonts) {
-        if (font)
-            DeleteObject(font);
-        font = nullptr;
-    }
-}
-
-void TAboutFrm::makeFonts()
-{
-    deleteFonts();
-    const flow::AboutLayout layout = flow::aboutLayout(m_scale);
-    for (size_t i = 0; i < layout.lines.size(); ++i)
-        m_fonts[i] = win::makeFont(layout.lines[i].fontPixels, 1); // already at the window's factor
-}
-
 void TAboutFrm::rescaled()
 {
-    makeFonts();
+    m_fonts.make(m_scale);
 }
 
 void TAboutFrm::FormCreate()
@@ -133,7 +120,7 @@ void TAboutFrm::paint(HDC dc)
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         const flow::AboutLine &line = layout.lines[i];
-        SelectObject(dc, m_fonts[i]);
+        SelectObject(dc, m_fonts[i == 0 ? 0 : 1]);
         SetTextColor(dc, line.color); // 0x00BBGGRR, as a COLORREF
         TextOutW(dc, line.box.x, line.box.y, m_lines[i].c_str(), int(m_lines[i].size()));
     }

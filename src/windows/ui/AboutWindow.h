@@ -10,7 +10,7 @@ class TAboutFrm final : public win::Window
 {
 public:
     static bool registerClass(HINSTANCE instance);
-    TAboutFrm() = default;
+    TAboutFrm();
     ~TAboutFrm() override;
 
     bool create(HWND owner); // hidden, centred on the screen
@@ -23,13 +23,11 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void rescaled() override;
-    void makeFonts();
     void paint(HDC dc);
 
     HICON m_icon = nullptr; // Image's picture
-    void deleteFonts();
     std::wstring m_lines[3]; // the title and the two credit lines, as the layout gives them
-    HFONT m_fonts[3] = {};   // each line's font
+    win::Fonts m_fonts;      // the title's, the credits': the layout's two sizes
     winaccess::Parts describe() const; // for a screen reader
     winaccess::PartsAccess m_access{[this] { return describe(); }};
 };

@@ -113,35 +113,19 @@ TColorFrm::TColorFrm(display::ColorScheme &scheme) : Copy(scheme)
     };
 }
 
-TColorFrm::~TColorFrm()
-{
-    if (m_smallFont)
-        DeleteObject(m_smallFont);
-    if (m_largeFont)
-        DeleteObject(m_largeFont);
-}
+TColorFrm::~TColorFrm() = default;
 
 bool TColorFrm::create(HWND owner)
 {
     if (!createToolWindow(ClassName, texts::ColorCaption, ClientWidth, ClientHeight, owner))
         return false;
-    makeFonts();
+    m_fonts.make(m_scale);
     return true;
-}
-
-void TColorFrm::makeFonts()
-{
-    if (m_smallFont)
-        DeleteObject(m_smallFont);
-    if (m_largeFont)
-        DeleteObject(m_largeFont);
-    m_smallFont = win::makeFont(11, m_scale);
-    m_largeFont = win::makeFont(16, m_scale);
 }
 
 void TColorFrm::rescaled()
 {
-    makeFonts();
+    m_fonts.make(m_scale);
 }
 
 bool TColorFrm::showModal(HWND owner)
@@ -405,7 +389,7 @@ void TColorFrm::paintSwatch(HDC dc, int tag)
         fill(dc, rect, colourRef(edge.color));
     }
     RECT label = scaled({box.left + h, box.top, box.right, box.bottom}, s);
-    SelectObject(dc, m_largeFont);
+    SelectObject(dc, m_fonts[1]);
     SetTextColor(dc, Aqua);
     const std::wstring text = swatchLabel(tag);
     DrawTextW(dc, text.c_str(), int(text.size()), &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -449,7 +433,7 @@ void TColorFrm::paintButton(HDC dc, Control control)
     RECT textRect = rect;
     if (down)
         OffsetRect(&textRect, s, s);
-    SelectObject(dc, caption->large ? m_largeFont : m_smallFont);
+    SelectObject(dc, m_fonts[caption->large ? 1 : 0]);
     SetTextColor(dc, caption->colour);
     DrawTextW(dc, caption->caption, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

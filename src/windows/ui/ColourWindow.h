@@ -42,7 +42,6 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void rescaled() override;
-    void makeFonts();
     void paint(HDC dc);
     void paintSwatch(HDC dc, int tag);
     void paintButton(HDC dc, Control control);
@@ -53,8 +52,7 @@ private:
 
     ColorPicker m_picker;
     std::array<COLORREF, 16> m_customColours{}; // the picker's own, for this dialog only
-    HFONT m_smallFont = nullptr;
-    HFONT m_largeFont = nullptr;
+    win::Fonts m_fonts{11, 16}; // the small and the large captions'
     Control m_hot = None; // under the pointer
     Control m_down = None; // held down by the pointer
     Control m_focus = Swatch0; // the keyboard's

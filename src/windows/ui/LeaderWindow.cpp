@@ -56,13 +56,7 @@ bool TRecFrm::registerClass(HINSTANCE instance)
 
 TRecFrm::TRecFrm(const store::RecordTable &records) : m_records(records) { }
 
-TRecFrm::~TRecFrm()
-{
-    if (m_textFont)
-        DeleteObject(m_textFont);
-    if (m_boxFont)
-        DeleteObject(m_boxFont);
-}
+TRecFrm::~TRecFrm() = default;
 
 bool TRecFrm::create(HWND owner)
 {
@@ -75,8 +69,8 @@ bool TRecFrm::create(HWND owner)
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(NameEd, EM_LIMITTEXT, store::NameLength, 0);
     winaccess::labelControl(NameEd, winaccess::nameBoxName());
-    m_boxFont = win::makeFont(11, s);
-    SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), FALSE);
+    m_fonts.make(s);
+    SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts[0]), FALSE);
     FormCreate();
     return true;
 }
@@ -84,22 +78,13 @@ bool TRecFrm::create(HWND owner)
 void TRecFrm::rescaled()
 {
     const int s = m_scale;
-    if (m_textFont)
-        DeleteObject(m_textFont);
-    m_textFont = win::makeFont(11, s);
-    HFONT oldBoxFont = m_boxFont;
-    m_boxFont = win::makeFont(11, s);
-    SendMessageW(NameEd, WM_SETFONT, reinterpret_cast<WPARAM>(m_boxFont), TRUE);
-    if (oldBoxFont)
-        DeleteObject(oldBoxFont);
+    m_fonts.make(s, NameEd);
     SetWindowPos(NameEd, nullptr, NameBoxLeft * s, m_nameBoxTop * s, NameBoxWidth * s, NameBoxHeight * s,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TRecFrm::FormCreate()
 {
-    // 8 points at the 96 dpi the layout is drawn for: 11 pixels.
-    m_textFont = win::makeFont(11, m_scale);
     m_textColour = RGB(255, 255, 0);
 }
 
@@ -284,7 +269,7 @@ void TRecFrm::keepToCp1251()
 
 void TRecFrm::FormPaint(HDC dc)
 {
-    SelectObject(dc, m_textFont);
+    SelectObject(dc, m_fonts[0]);
     SetTextColor(dc, m_textColour);
     SetBkMode(dc, TRANSPARENT);
     for (int n = 1; n <= store::RecordCount; ++n) {

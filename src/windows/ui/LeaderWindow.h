@@ -41,9 +41,9 @@ private:
 
     const store::RecordTable &m_records;
     HWND m_owner = nullptr;
-    HFONT m_textFont = nullptr; // what FormPaint writes with, set once by FormCreate
+    // What FormPaint and the name box write with: 8 points at the 96 dpi the layout is drawn for.
+    win::Fonts m_fonts{11};
     COLORREF m_textColour = 0;
-    HFONT m_boxFont = nullptr;
     bool m_filtering = false;
     int m_nameBoxTop = 80;   // in layout pixels
     int m_row = 1;           // the keyboard's row while the name box is hidden

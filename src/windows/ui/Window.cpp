@@ -215,6 +215,24 @@ HFONT makeFont(int pixels, int scale, int weight)
     return CreateFontIndirectW(&font);
 }
 
+void Fonts::make(int scale, HWND control)
+{
+    const HFONT old[2] = {m_fonts[0], m_fonts[1]};
+    for (int i = 0; i < 2; ++i)
+        m_fonts[i] = m_pixels[i] ? makeFont(m_pixels[i], scale) : nullptr;
+    if (control)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts[0]), TRUE);
+    free(old);
+}
+
+void Fonts::free(const HFONT (&fonts)[2])
+{
+    for (const HFONT font : fonts) {
+        if (font)
+            DeleteObject(font);
+    }
+}
+
 bool Window::clickEnded(UINT message, LPARAM lParam)
 {
     switch (message) {

@@ -81,6 +81,26 @@ void centreOnScreen(HWND window, HWND beside);
 inline constexpr wchar_t FontFace[] = L"Tahoma";
 // A font of the game's small windows: `pixels` of character height, enlarged `scale` times.
 HFONT makeFont(int pixels, int scale, int weight = FW_NORMAL);
+// The fonts one small window writes with (one or two), each `pixels` high at the window's whole
+// factor: made anew by make() when the factor changes, freed with the window.
+class Fonts
+{
+public:
+    explicit Fonts(int pixels, int secondPixels = 0) : m_pixels{pixels, secondPixels} { }
+    ~Fonts() { free(m_fonts); }
+    Fonts(const Fonts &) = delete;
+    Fonts &operator=(const Fonts &) = delete;
+
+    // Makes them at `scale`. `control`, when given, is handed the first one and redrawn before the
+    // ones made before are freed.
+    void make(int scale, HWND control = nullptr);
+    HFONT operator[](int which) const { return m_fonts[which]; }
+
+private:
+    static void free(const HFONT (&fonts)[2]);
+    int m_pixels[2];
+    HFONT m_fonts[2] = {};
+};
 // Whether a key message repeats a key that was down already: auto-repeat, or a key held since
 // before the window took the keyboard.
 bool isRepeat(const MSG &message);
