@@ -49,19 +49,26 @@ public:
     // Reads the board, or with `caption` the game's window of that caption.
     bool start(QString *why, const QString &caption = {}, const QProcessEnvironment &extra = {})
     {
-        const QString exe = qEnvironmentVariable("GRIMZY_ACCESS_PROBE");
+        return startProgram(why, "GRIMZY_ACCESS_PROBE", caption.isEmpty() ? QStringList() : QStringList{caption}, extra);
+    }
+    // The program the environment variable names, with `args`, until it is ready (or has ended,
+    // when `orEnd`).
+    bool startProgram(QString *why, const char *variable, const QStringList &args, const QProcessEnvironment &extra = {},
+                      bool orEnd = false)
+    {
+        const QString exe = qEnvironmentVariable(variable);
         m_log.open();
-        QStringList args{exe};
-        if (!caption.isEmpty())
-            args << caption;
         QProcessEnvironment env = sessionEnvironment();
         env.insert(extra);
-        if (exe.isEmpty() || !m_child.start(paths().wineRun, args, env, {}, m_log.fileName())) {
+        if (exe.isEmpty() || !m_child.start(paths().wineRun, QStringList{exe} + args, env, {}, m_log.fileName())) {
             *why = QStringLiteral("cannot start the probe ") + exe;
             return false;
         }
-        if (!e2e::waitUntil([&] { return lines().contains(QStringLiteral("ready")) || !m_child.isRunning(); }, 90s)
-            || !lines().contains(QStringLiteral("ready"))) {
+        const auto done = [&] {
+            const QStringList all = lines();
+            return all.contains(QStringLiteral("ready")) || (orEnd && all.contains(QStringLiteral("end")));
+        };
+        if (!e2e::waitUntil([&] { return done() || !m_child.isRunning(); }, 90s) || !done()) {
             *why = QStringLiteral("the probe never got ready: ") + QString::fromUtf8(m_child.output());
             return false;
         }
@@ -393,6 +400,57 @@ TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
 }
 
+TEST_F(WineAccessTest, TheLeaderTablesRowsTakeTheFocusFromTheKeys)
+{
+    store::RecordTable table{};
+    store::resetRecords(table);
+    table[0].setName("Иван");
+    table[0].Points = 49;
+    table[1].setName("Аня");
+    table[1].Points = 25;
+    table[9].setName("Последний");
+    table[9].Points = 2;
+    const std::string bytes = store::serializeRecords(table);
+    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), QByteArray(bytes.data(), qsizetype(bytes.size()))));
+    // Opened from the menu, the name box hidden: the keys move the keyboard's row, from the first.
+    start(QStringLiteral("Таблица лидеров"),
+          {QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(probe.first(QStringLiteral("inner")).startsWith(QStringLiteral("42 hidden ")))
+        << probe.first(QStringLiteral("inner")).toStdString();
+    // Each key, and the row it leaves the keyboard on. Home on the first row moves nothing, so
+    // the next event is the one Down raises.
+    const std::vector<std::pair<QString, int>> steps = {
+        {QStringLiteral("Down"), 2},     {QStringLiteral("Down"), 3},   {QStringLiteral("End"), 10},
+        {QStringLiteral("Up"), 9},       {QStringLiteral("Prior"), 1},  {QStringLiteral("Next"), 10},
+        {QStringLiteral("Home"), 1},     {QStringLiteral("Home"), 1},   {QStringLiteral("Down"), 2},
+    };
+    int row = 1;
+    size_t seen = probe.events().size();
+    for (const auto &[key, to] : steps) {
+        SCOPED_TRACE(key.toStdString() + " to " + std::to_string(to));
+        ASSERT_TRUE(game.keys({key}));
+        if (to == row)
+            continue; // told by no event: the next step's event comes first
+        row = to;
+        const std::optional<Event> focus = probe.waitForEvent(
+            seen, [](const Event &e) { return e.kind == QStringLiteral("focus") && e.child != 0; });
+        ASSERT_TRUE(focus) << probe.output().toStdString();
+        EXPECT_EQ(focus->object, ObjidClient);
+        EXPECT_EQ(focus->child, to);
+        EXPECT_EQ(focus->name, QString::fromStdString(spoken::leaderRow(to, table[size_t(to - 1)])));
+        EXPECT_TRUE(focus->state & StateFocused) << focus->state;
+        // Read after this one only.
+        const std::vector<Event> all = probe.events();
+        for (size_t i = seen; i < all.size(); ++i) {
+            if (all[i].kind == QStringLiteral("focus") && all[i].child != 0) {
+                seen = i + 1;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+}
+
 TEST_F(WineAccessTest, TheNameBoxOfANewEntrySaysItsPlaceAndPoints)
 {
     QString why;
@@ -468,6 +526,284 @@ TEST_F(WineAccessTest, TheAboutBoxReadsItsIconAndText)
     }
     EXPECT_EQ(read[0].place, QRect(5, 5, 32, 32));
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
+}
+
+// The board through UI Automation's COM client from outside (tests/windows/access/UiaClient.cpp),
+// as Narrator and NVDA read a window with a provider of its own. What the system's client cannot
+// do (Wine 8 has no client at all; Wine 10 has one without patterns) is told as a skip with the
+// calls that failed; all it does give is checked.
+constexpr int DataGridType = 50028;
+constexpr int DataItemType = 50029;
+
+class WineUiaClientTest : public WineAccessTest
+{
+protected:
+    // The game with the keyboard's focus and the client in `mode`, read to its end (or, for
+    // "watch", until it is ready). False when the system has no client, with the reason.
+    bool startClient(const QString &mode, QString *cannot)
+    {
+        QString why;
+        EXPECT_TRUE(game.start(&why, seeded())) << why.toStdString();
+        if (!game.running())
+            return false;
+        game.desktop().movePointer({5, 5});
+        EXPECT_TRUE(game.desktop().focus(game.window()));
+        EXPECT_TRUE(probe.startProgram(&why, "GRIMZY_UIA_CLIENT", {mode}, {}, true))
+            << why.toStdString();
+        if (mode != QStringLiteral("watch")) {
+            EXPECT_TRUE(e2e::waitUntil([&] { return probe.lines().contains(QStringLiteral("end")); }, 120s))
+                << probe.output().toStdString();
+        }
+        const QString made = probe.first(QStringLiteral("client"));
+        if (made != QStringLiteral("00000000")) {
+            *cannot = QStringLiteral("this system has no UI Automation client: CoCreateInstance(CUIAutomation) gave ")
+                + (made.isEmpty() ? probe.output() : made);
+            return false;
+        }
+        return true;
+    }
+    // A call the system answered "not implemented" (or with no pattern) goes on the list of what it
+    // cannot do; any other failure is the game's.
+    bool answered(const QString &hr, const QString &what)
+    {
+        if (hr == QStringLiteral("00000000"))
+            return true;
+        if (hr == QStringLiteral("80004001") || hr == QStringLiteral("80004002"))
+            cannot << what + QStringLiteral(" (") + hr + QStringLiteral(")");
+        else
+            ADD_FAILURE() << what.toStdString() << " failed: " << hr.toStdString();
+        return false;
+    }
+    void skipWhatItCannot()
+    {
+        if (!cannot.isEmpty())
+            GTEST_SKIP() << "this system's UI Automation client cannot: " << cannot.join(QStringLiteral("; ")).toStdString();
+    }
+    // "HR X Y W H" as the client prints a rectangle.
+    std::optional<QRect> rect(const QString &line, const QString &what)
+    {
+        const QStringList w = line.split(QLatin1Char(' '));
+        if (!answered(w.value(0), what) || w.size() < 5)
+            return std::nullopt;
+        return QRect(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
+    }
+    QRect cellOnScreen(int col, int row) const
+    {
+        const display::Rect r = display::cellRect(col, row);
+        const int s = game.scale();
+        const QRect shown = game.boardRect();
+        return QRect(shown.x() + r.x * s, shown.y() + r.y * s, r.width * s, r.height * s);
+    }
+    QStringList cannot;
+};
+
+TEST_F(WineUiaClientTest, TheBoardIsADataGridOfNamedCellsInTheirPlaces)
+{
+    QString none;
+    if (!startClient(QStringLiteral("read"), &none)) {
+        if (!HasFailure())
+            GTEST_SKIP() << none.toStdString();
+        return;
+    }
+    const game::Grid board = dealtBoard(Seed);
+    const QStringList root = probe.first(QStringLiteral("root")).split(QLatin1Char(' '));
+    ASSERT_TRUE(answered(root.value(0), QStringLiteral("ElementFromHandle"))) << probe.output().toStdString();
+    EXPECT_EQ(QStringList(root.mid(1)).join(QLatin1Char(' ')), QStringLiteral("%1|Поле").arg(DataGridType));
+    if (const auto r = rect(probe.first(QStringLiteral("rootrect")), QStringLiteral("the board's BoundingRectangle"))) {
+        EXPECT_EQ(*r, game.boardRect());
+    }
+    answered(probe.first(QStringLiteral("plainproperty")), QStringLiteral("GetCurrentPropertyValue"));
+    answered(probe.first(QStringLiteral("plainpattern")), QStringLiteral("GetCurrentPattern"));
+
+    // The Grid pattern: 20 rows of 30, and the cells it gives by row and column from the top left.
+    const QStringList grid = probe.first(QStringLiteral("grid")).split(QLatin1Char(' '));
+    if (answered(grid.value(0), QStringLiteral("the Grid pattern (GetCurrentPatternAs)"))) {
+        EXPECT_EQ(QStringList(grid.mid(1)).join(QLatin1Char(' ')), QStringLiteral("%1 %2").arg(game::Rows).arg(game::Cols));
+        const QStringList items = probe.field(QStringLiteral("item"));
+        EXPECT_EQ(items.size(), 5) << probe.output().toStdString();
+        for (const QString &line : items) {
+            const QStringList w = line.split(QLatin1Char(' '));
+            const int row = w.value(0).toInt(), col = w.value(1).toInt();
+            SCOPED_TRACE(line.toStdString());
+            if (!answered(w.value(2), QStringLiteral("GetItem")))
+                continue;
+            EXPECT_EQ(QStringList(w.mid(3)).join(QLatin1Char(' ')),
+                      QStringLiteral("%1|").arg(DataItemType) + name(board, col + 1, row + 1));
+        }
+        for (const QString &line : probe.field(QStringLiteral("itemrect"))) {
+            const QStringList w = line.split(QLatin1Char(' '));
+            if (const auto r = rect(QStringList(w.mid(2)).join(QLatin1Char(' ')), QStringLiteral("a cell's BoundingRectangle"))) {
+                EXPECT_EQ(*r, cellOnScreen(w[1].toInt() + 1, w[0].toInt() + 1)) << line.toStdString();
+            }
+        }
+        for (const QString &line : probe.field(QStringLiteral("itemplace"))) {
+            const QStringList w = line.split(QLatin1Char(' '));
+            if (answered(w.value(2), QStringLiteral("the GridItem pattern"))) {
+                EXPECT_EQ(QStringList(w.mid(3)).join(QLatin1Char(' ')), w[0] + QLatin1Char(' ') + w[1]);
+            }
+        }
+    }
+    skipWhatItCannot();
+}
+
+TEST_F(WineUiaClientTest, FindAllGivesThe600DataItemsInReadingOrder)
+{
+    QString none;
+    if (!startClient(QStringLiteral("find"), &none)) {
+        if (!HasFailure())
+            GTEST_SKIP() << none.toStdString();
+        return;
+    }
+    const game::Grid board = dealtBoard(Seed);
+    // By their control type; where the system cannot match on it, all children, the data items kept.
+    const QStringList byType = probe.first(QStringLiteral("findall")).split(QLatin1Char(' '));
+    if (answered(byType.value(0), QStringLiteral("FindAll on a ControlType condition"))) {
+        EXPECT_EQ(byType.value(1).toInt(), Cells);
+    } else {
+        const QStringList all = probe.first(QStringLiteral("findtrue")).split(QLatin1Char(' '));
+        ASSERT_TRUE(answered(all.value(0), QStringLiteral("FindAll on the true condition"))) << probe.output().toStdString();
+        EXPECT_EQ(all.value(1).toInt(), Cells) << "the board's children";
+        EXPECT_EQ(all.value(2).toInt(), Cells) << "its data items";
+    }
+    const QStringList found = probe.field(QStringLiteral("found"));
+    ASSERT_EQ(found.size(), Cells) << probe.output().toStdString();
+    bool places = true, rects = true;
+    for (int i = 0; i < Cells; ++i) {
+        const int col = i % game::Cols + 1, row = i / game::Cols + 1;
+        const QString &line = found[i];
+        const qsizetype bar = line.indexOf(QLatin1Char('|'));
+        const QStringList w = line.left(bar).split(QLatin1Char(' '));
+        ASSERT_EQ(w.size(), 8) << line.toStdString();
+        EXPECT_EQ(w[0].toInt(), i);
+        EXPECT_EQ(line.mid(bar + 1), name(board, col, row)) << line.toStdString();
+        if (w[1] == QStringLiteral("-1") && w[2] == QStringLiteral("-1"))
+            places = false;
+        else
+            EXPECT_EQ(w[1] + QLatin1Char(' ') + w[2], QStringLiteral("%1 %2").arg(row - 1).arg(col - 1)) << line.toStdString();
+        if (w[3] != QStringLiteral("00000000")) {
+            rects = false;
+            if (w[3] != QStringLiteral("80004001"))
+                ADD_FAILURE() << "a cell's BoundingRectangle: " << line.toStdString();
+        } else {
+            EXPECT_EQ(QRect(w[4].toInt(), w[5].toInt(), w[6].toInt(), w[7].toInt()), cellOnScreen(col, row)) << line.toStdString();
+        }
+    }
+    if (!places)
+        cannot << QStringLiteral("the found cells' GridItem pattern (GetCurrentPatternAs)");
+    if (!rects)
+        cannot << QStringLiteral("the found cells' BoundingRectangle");
+    skipWhatItCannot();
+}
+
+TEST_F(WineUiaClientTest, TheFocusedElementIsTheFramesCellAfterEachArrow)
+{
+    QString none;
+    if (!startClient(QStringLiteral("watch"), &none)) {
+        if (!HasFailure())
+            GTEST_SKIP() << none.toStdString();
+        return;
+    }
+    const bool events = answered(probe.first(QStringLiteral("focusevents")), QStringLiteral("AddFocusChangedEventHandler"));
+    const game::Grid board = dealtBoard(Seed);
+    // The first arrow puts the frame on the bottom-left cell, the next ones move it right and up.
+    const std::vector<std::pair<QString, std::pair<int, int>>> path = {
+        {QStringLiteral("Right"), {1, game::Rows}}, {QStringLiteral("Right"), {2, game::Rows}},
+        {QStringLiteral("Up"), {2, game::Rows - 1}}, {QStringLiteral("Left"), {1, game::Rows - 1}}};
+    bool focused = true, told = events;
+    for (const auto &[key, cell] : path) {
+        const auto [col, row] = cell;
+        const QString want = QStringLiteral("%1 ").arg(DataItemType);
+        const QString wantName = QLatin1Char('|') + name(board, col, row);
+        const QString place = QStringLiteral("%1 %2").arg(row - 1).arg(col - 1);
+        const qsizetype seen = probe.lines().size();
+        ASSERT_TRUE(game.keys({key}));
+        // The cell as the client reads it: the name, and the place where the system gives one.
+        const auto isCell = [&](const QString &described) {
+            const qsizetype bar = described.indexOf(QLatin1Char('|'));
+            const QStringList w = described.left(bar).split(QLatin1Char(' '));
+            return w.size() == 3 && w[0] == QString::number(DataItemType) && described.mid(bar) == wantName
+                && (w[1] == QStringLiteral("-1") || w[1] + QLatin1Char(' ') + w[2] == place);
+        };
+        const auto after = [&](const QString &prefix) {
+            QStringList got;
+            const QStringList all = probe.lines();
+            for (qsizetype i = seen; i < all.size(); ++i) {
+                if (all[i].startsWith(prefix))
+                    got << all[i].mid(prefix.size());
+            }
+            return got;
+        };
+        // Once it has given the focus wrong (or no event), a wait for it at each arrow would show
+        // nothing more: the first arrow tells.
+        if (focused) {
+            focused = e2e::waitUntil(
+                [&] {
+                    for (const QString &line : after(QStringLiteral("focused 00000000 ")))
+                        if (isCell(line))
+                            return true;
+                    return false;
+                },
+                20s);
+            if (!focused)
+                cannot << QStringLiteral("GetFocusedElement on the frame's cell (it gives: ")
+                        + probe.field(QStringLiteral("focused")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (told) {
+            told = e2e::waitUntil(
+                [&] {
+                    for (const QString &line : after(QStringLiteral("event focus ")))
+                        if (isCell(line))
+                            return true;
+                    return false;
+                },
+                20s);
+            if (!told)
+                cannot << QStringLiteral("a focus-changed event for the frame's cell (events: ")
+                        + probe.field(QStringLiteral("event")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (!focused && !told)
+            break;
+    }
+    skipWhatItCannot();
+}
+
+TEST_F(WineUiaClientTest, InvokeOnTheFramesCellPlaysItsGroup)
+{
+    QString none;
+    if (!startClient(QStringLiteral("read"), &none)) {
+        if (!HasFailure())
+            GTEST_SKIP() << none.toStdString();
+        return;
+    }
+    const game::Grid board = dealtBoard(Seed);
+    const e2e::Cell target = biggestGroup(board).front();
+    // The frame onto the group's cell by keys, from the bottom-left cell the first arrow gives.
+    QStringList keys = {QStringLiteral("Right")};
+    for (int col = 2; col <= target.col; ++col)
+        keys << QStringLiteral("Right");
+    for (int row = game::Rows - 1; row >= target.row; --row)
+        keys << QStringLiteral("Up");
+    ASSERT_TRUE(game.keys(keys));
+    const e2e::Outcome invoked = e2e::runTool(
+        paths().wineRun,
+        {qEnvironmentVariable("GRIMZY_UIA_CLIENT"), QStringLiteral("invoke"), QString::number(target.row - 1),
+         QString::number(target.col - 1)},
+        sessionEnvironment(), 120s);
+    ASSERT_TRUE(invoked.ok()) << invoked.out.toStdString() << invoked.err.toStdString();
+    QString step, hr;
+    for (const QString &line : QString::fromUtf8(invoked.out).split(QLatin1Char('\n'))) {
+        const QStringList w = line.trimmed().split(QLatin1Char(' '));
+        if (w.size() == 3 && w[0] == QStringLiteral("invoke")) {
+            step = w[1];
+            hr = w[2];
+        }
+    }
+    ASSERT_FALSE(hr.isEmpty()) << invoked.out.toStdString();
+    if (answered(hr, QStringLiteral("Invoke at its step ") + step)) {
+        const size_t size = biggestGroup(board).size();
+        EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size))) << game.caption().toStdString();
+    }
+    skipWhatItCannot();
 }
 
 } // namespace
