@@ -27,15 +27,6 @@ stop_session() {
     rm -f "$envfile"
 }
 
-# The first display from :120 on with neither a socket nor a lock file.
-free_display() {
-    n=120
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
-        n=$((n + 1))
-    done
-    echo "$n"
-}
-
 # Waits up to 20 s for the command to succeed.
 wait_for() {
     tries=0
@@ -57,12 +48,20 @@ start)
     # Xvfb at a depth of 24: the board's pixels reach the screen exactly; large enough for the
     # game enlarged twice where it opens first. Several test programs share it one after another
     # (they hold the ctest resource lock `wine_desktop`), so it never resets between clients.
-    # setsid and no inherited output: ctest must not wait for it.
-    display=$(free_display)
-    setsid Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp -noreset \
-        </dev/null >"$session/xvfb.log" 2>&1 &
+    # setsid and no inherited output: ctest must not wait for it. The server takes the first
+    # display free and says which (-displayfd): a number picked here beforehand could be taken by
+    # another server in the meantime, or be one whose socket this file system does not show (in a
+    # chroot, a server outside it holds the display's abstract socket), and its clients would then
+    # reach that server, not this one.
+    setsid Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset \
+        3>"$session/display" </dev/null >"$session/xvfb.log" 2>&1 &
     xvfb=$!
     echo "# pid $xvfb" >"$envfile"
+    if ! wait_for grep -q '^[0-9][0-9]*$' "$session/display"; then
+        cat "$session/xvfb.log" >&2
+        exit 1
+    fi
+    display=$(cat "$session/display")
     if ! wait_for xdpyinfo -display ":$display"; then
         cat "$session/xvfb.log" >&2
         exit 1
