@@ -6,9 +6,10 @@
 //   uia_client read     the board window's element, its Grid pattern and a few cells by GetItem:
 //                       root HR TYPE|NAME · rootrect HR X Y W H · grid HR ROWS COLS
 //                       item R C HR TYPE|NAME · itemrect R C HR X Y W H · itemplace R C HR ROW COL
-//                       plainproperty HR · plainpattern HR (GetCurrentPropertyValue, GetCurrentPattern)
-//   uia_client find     every data item among the board's children: findall HR N (by control type)
-//                       [findtrue HR CHILDREN N (all children)] · found I ROW COL HR X Y W H|NAME
+//                       plainproperty HR NAME · plainpattern HR (GetCurrentPropertyValue, GetCurrentPattern)
+//   uia_client find     every data item among the board's children: findtrue HR CHILDREN N
+//                       · found I ROW COL HR X Y W H|NAME
+//   uia_client count    FindAll on the data items' control type: findall HR N
 //   uia_client watch    focusevents HR · ready · focused HR TYPE ROW COL|NAME each time it is
 //                       another · event focus TYPE ROW COL|NAME, until the board window goes
 //   uia_client invoke R C   the cell's Invoke pattern: invoke STEP HR (the step it stopped at)
@@ -316,7 +317,9 @@ int read(IAutomation *automation, HWND board)
     // The plain calls a client makes first, for the record: a property and a pattern.
     VARIANT plain;
     VariantInit(&plain);
-    print(L"plainproperty " + hex(root->GetCurrentPropertyValue(UIA_NamePropertyId, &plain)));
+    const HRESULT named = root->GetCurrentPropertyValue(UIA_NamePropertyId, &plain);
+    print(L"plainproperty " + hex(named) + L" "
+          + (SUCCEEDED(named) && plain.vt == VT_BSTR ? std::wstring(plain.bstrVal, SysStringLen(plain.bstrVal)) : L"(none)"));
     VariantClear(&plain);
     IUnknown *plainPattern = nullptr;
     print(L"plainpattern " + hex(root->GetCurrentPattern(UIA_GridPatternId, &plainPattern)));
@@ -327,7 +330,7 @@ int read(IAutomation *automation, HWND board)
 }
 
 // Every data item among the board's children.
-int find(IAutomation *automation, HWND board)
+int find(IAutomation *automation, HWND board, bool byType)
 {
     IElement *root = nullptr;
     HRESULT hr = automation->ElementFromHandle(board, &root);
@@ -336,19 +339,19 @@ int find(IAutomation *automation, HWND board)
         print(L"end");
         return 0;
     }
-    // Every data item among the board's children, as a reader lists a table's cells: found by
-    // their control type, or, where the system cannot match on it, all children and the data
-    // items kept.
-    VARIANT type;
-    VariantInit(&type);
-    type.vt = VT_I4;
-    type.lVal = DataItemControlType;
+    // Every data item among the board's children, as a reader lists a table's cells: with
+    // `byType` those FindAll matches on their control type (only counted), otherwise all the
+    // children, the data items kept.
     ICondition *condition = nullptr;
-    hr = automation->CreatePropertyCondition(UIA_ControlTypePropertyId, type, &condition);
-    const wchar_t *how = L"findall ";
-    if (FAILED(hr)) {
-        print(L"findall " + hex(hr) + L" -1");
-        how = L"findtrue ";
+    const wchar_t *how = L"findtrue ";
+    if (byType) {
+        VARIANT type;
+        VariantInit(&type);
+        type.vt = VT_I4;
+        type.lVal = DataItemControlType;
+        how = L"findall ";
+        hr = automation->CreatePropertyCondition(UIA_ControlTypePropertyId, type, &condition);
+    } else {
         hr = automation->CreateTrueCondition(&condition);
     }
     IElementArray *found = nullptr;
@@ -359,7 +362,7 @@ int find(IAutomation *automation, HWND board)
         hr = found->get_Length(&count);
     int items = 0;
     std::wstring list;
-    for (int i = 0; found && i < count; ++i) {
+    for (int i = 0; found && !byType && i < count; ++i) {
         IElement *cell = nullptr;
         if (SUCCEEDED(found->GetElement(i, &cell)) && cell) {
             if (numberOf(cell, UIA_ControlTypePropertyId) == DataItemControlType) {
@@ -371,7 +374,7 @@ int find(IAutomation *automation, HWND board)
             release(cell);
         }
     }
-    print(how + hex(hr) + L" " + num(count) + L" " + num(items));
+    print(how + hex(hr) + L" " + num(count) + (byType ? L"" : L" " + num(items)));
     if (!list.empty())
         print(list.substr(0, list.size() - 1));
     release(found);
@@ -458,8 +461,8 @@ int wmain(int argc, wchar_t **argv)
         print(L"end");
     } else if (argc == 4 && mode == L"invoke") {
         result = invoke(automation, board, _wtoi(argv[2]), _wtoi(argv[3]));
-    } else if (mode == L"find") {
-        result = find(automation, board);
+    } else if (mode == L"find" || mode == L"count") {
+        result = find(automation, board, mode == L"count");
     } else if (mode == L"watch") {
         result = watch(automation, board);
     } else {

@@ -594,28 +594,49 @@ protected:
         const QRect shown = game.boardRect();
         return QRect(shown.x() + r.x * s, shown.y() + r.y * s, r.width * s, r.height * s);
     }
+    void followTheArrows(const QString &prefix, const QString &what);
     QStringList cannot;
 };
 
-TEST_F(WineUiaClientTest, TheBoardIsADataGridOfNamedCellsInTheirPlaces)
+// The client in `mode` beside the game, or a skip when the system has none.
+#define START_CLIENT(mode)                                                                                   \
+    do {                                                                                                     \
+        QString none;                                                                                        \
+        if (!startClient(QStringLiteral(mode), &none)) {                                                     \
+            if (!HasFailure())                                                                               \
+                GTEST_SKIP() << none.toStdString();                                                          \
+            return;                                                                                          \
+        }                                                                                                    \
+    } while (false)
+
+TEST_F(WineUiaClientTest, TheBoardsElementIsTheNamedDataGridInItsPlace)
 {
-    QString none;
-    if (!startClient(QStringLiteral("read"), &none)) {
-        if (!HasFailure())
-            GTEST_SKIP() << none.toStdString();
-        return;
-    }
-    const game::Grid board = dealtBoard(Seed);
+    START_CLIENT("read");
     const QStringList root = probe.first(QStringLiteral("root")).split(QLatin1Char(' '));
     ASSERT_TRUE(answered(root.value(0), QStringLiteral("ElementFromHandle"))) << probe.output().toStdString();
     EXPECT_EQ(QStringList(root.mid(1)).join(QLatin1Char(' ')), QStringLiteral("%1|Поле").arg(DataGridType));
     if (const auto r = rect(probe.first(QStringLiteral("rootrect")), QStringLiteral("the board's BoundingRectangle"))) {
         EXPECT_EQ(*r, game.boardRect());
     }
-    answered(probe.first(QStringLiteral("plainproperty")), QStringLiteral("GetCurrentPropertyValue"));
-    answered(probe.first(QStringLiteral("plainpattern")), QStringLiteral("GetCurrentPattern"));
+    skipWhatItCannot();
+}
 
-    // The Grid pattern: 20 rows of 30, and the cells it gives by row and column from the top left.
+TEST_F(WineUiaClientTest, GetCurrentPropertyValueGivesTheBoardsName)
+{
+    START_CLIENT("read");
+    const QString plain = probe.first(QStringLiteral("plainproperty"));
+    if (answered(plain.section(QLatin1Char(' '), 0, 0), QStringLiteral("GetCurrentPropertyValue"))) {
+        EXPECT_EQ(plain.section(QLatin1Char(' '), 1), QStringLiteral("Поле"));
+    }
+    skipWhatItCannot();
+}
+
+TEST_F(WineUiaClientTest, TheGridPatternGivesEachCellByRowAndColumn)
+{
+    START_CLIENT("read");
+    const game::Grid board = dealtBoard(Seed);
+    answered(probe.first(QStringLiteral("plainpattern")), QStringLiteral("GetCurrentPattern"));
+    // 20 rows of 30, and the cells it gives by row and column from the top left.
     const QStringList grid = probe.first(QStringLiteral("grid")).split(QLatin1Char(' '));
     if (answered(grid.value(0), QStringLiteral("the Grid pattern (GetCurrentPatternAs)"))) {
         EXPECT_EQ(QStringList(grid.mid(1)).join(QLatin1Char(' ')), QStringLiteral("%1 %2").arg(game::Rows).arg(game::Cols));
@@ -646,135 +667,109 @@ TEST_F(WineUiaClientTest, TheBoardIsADataGridOfNamedCellsInTheirPlaces)
     skipWhatItCannot();
 }
 
-TEST_F(WineUiaClientTest, FindAllGivesThe600DataItemsInReadingOrder)
+TEST_F(WineUiaClientTest, FindAllGivesThe600DataItemsInReadingOrderWithNamesAndPlaces)
 {
-    QString none;
-    if (!startClient(QStringLiteral("find"), &none)) {
-        if (!HasFailure())
-            GTEST_SKIP() << none.toStdString();
-        return;
-    }
+    START_CLIENT("find");
     const game::Grid board = dealtBoard(Seed);
-    // By their control type; where the system cannot match on it, all children, the data items kept.
-    const QStringList byType = probe.first(QStringLiteral("findall")).split(QLatin1Char(' '));
-    if (answered(byType.value(0), QStringLiteral("FindAll on a ControlType condition"))) {
-        EXPECT_EQ(byType.value(1).toInt(), Cells);
-    } else {
-        const QStringList all = probe.first(QStringLiteral("findtrue")).split(QLatin1Char(' '));
-        ASSERT_TRUE(answered(all.value(0), QStringLiteral("FindAll on the true condition"))) << probe.output().toStdString();
-        EXPECT_EQ(all.value(1).toInt(), Cells) << "the board's children";
-        EXPECT_EQ(all.value(2).toInt(), Cells) << "its data items";
-    }
+    const QStringList all = probe.first(QStringLiteral("findtrue")).split(QLatin1Char(' '));
+    ASSERT_TRUE(answered(all.value(0), QStringLiteral("FindAll on the board's children"))) << probe.output().toStdString();
+    EXPECT_EQ(all.value(1).toInt(), Cells) << "the board's children";
+    EXPECT_EQ(all.value(2).toInt(), Cells) << "its data items";
     const QStringList found = probe.field(QStringLiteral("found"));
     ASSERT_EQ(found.size(), Cells) << probe.output().toStdString();
-    bool places = true, rects = true;
     for (int i = 0; i < Cells; ++i) {
         const int col = i % game::Cols + 1, row = i / game::Cols + 1;
         const QString &line = found[i];
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         const QStringList w = line.left(bar).split(QLatin1Char(' '));
-        ASSERT_EQ(w.size(), 8) << line.toStdString();
+        ASSERT_GE(w.size(), 4) << line.toStdString();
         EXPECT_EQ(w[0].toInt(), i);
         EXPECT_EQ(line.mid(bar + 1), name(board, col, row)) << line.toStdString();
-        if (w[1] == QStringLiteral("-1") && w[2] == QStringLiteral("-1"))
-            places = false;
-        else
+        // The row and column where the GridItem pattern comes through (its own test tells when not).
+        if (w[1] != QStringLiteral("-1") || w[2] != QStringLiteral("-1")) {
             EXPECT_EQ(w[1] + QLatin1Char(' ') + w[2], QStringLiteral("%1 %2").arg(row - 1).arg(col - 1)) << line.toStdString();
-        if (w[3] != QStringLiteral("00000000")) {
-            rects = false;
-            if (w[3] != QStringLiteral("80004001"))
-                ADD_FAILURE() << "a cell's BoundingRectangle: " << line.toStdString();
-        } else {
-            EXPECT_EQ(QRect(w[4].toInt(), w[5].toInt(), w[6].toInt(), w[7].toInt()), cellOnScreen(col, row)) << line.toStdString();
         }
+        const std::optional<QRect> place = rect(QStringList(w.mid(3)).join(QLatin1Char(' ')), QStringLiteral("the cells' BoundingRectangle"));
+        if (!place)
+            break; // told once
+        EXPECT_EQ(*place, cellOnScreen(col, row)) << line.toStdString();
     }
-    if (!places)
-        cannot << QStringLiteral("the found cells' GridItem pattern (GetCurrentPatternAs)");
-    if (!rects)
-        cannot << QStringLiteral("the found cells' BoundingRectangle");
     skipWhatItCannot();
 }
 
-TEST_F(WineUiaClientTest, TheFocusedElementIsTheFramesCellAfterEachArrow)
+TEST_F(WineUiaClientTest, FindAllMatchesTheDataItemsControlType)
 {
-    QString none;
-    if (!startClient(QStringLiteral("watch"), &none)) {
-        if (!HasFailure())
-            GTEST_SKIP() << none.toStdString();
-        return;
+    START_CLIENT("count");
+    const QStringList byType = probe.first(QStringLiteral("findall")).split(QLatin1Char(' '));
+    ASSERT_FALSE(byType.isEmpty()) << probe.output().toStdString();
+    if (answered(byType.value(0), QStringLiteral("FindAll on a ControlType condition"))) {
+        EXPECT_EQ(byType.value(1).toInt(), Cells);
     }
-    const bool events = answered(probe.first(QStringLiteral("focusevents")), QStringLiteral("AddFocusChangedEventHandler"));
+    skipWhatItCannot();
+}
+
+// The first arrow puts the frame on the bottom-left cell, the next ones move it right, up and
+// left; after each, a line of the watching client's that starts with `prefix` must describe the
+// frame's cell («TYPE ROW COL|NAME», the row and column -1 where the system gives none).
+// Otherwise what it does describe goes on the list of what the system cannot do.
+void WineUiaClientTest::followTheArrows(const QString &prefix, const QString &what)
+{
     const game::Grid board = dealtBoard(Seed);
-    // The first arrow puts the frame on the bottom-left cell, the next ones move it right and up.
     const std::vector<std::pair<QString, std::pair<int, int>>> path = {
         {QStringLiteral("Right"), {1, game::Rows}}, {QStringLiteral("Right"), {2, game::Rows}},
         {QStringLiteral("Up"), {2, game::Rows - 1}}, {QStringLiteral("Left"), {1, game::Rows - 1}}};
-    bool focused = true, told = events;
     for (const auto &[key, cell] : path) {
         const auto [col, row] = cell;
-        const QString want = QStringLiteral("%1 ").arg(DataItemType);
         const QString wantName = QLatin1Char('|') + name(board, col, row);
         const QString place = QStringLiteral("%1 %2").arg(row - 1).arg(col - 1);
-        const qsizetype seen = probe.lines().size();
+        // The lines printed whole so far: the last one split off is what follows the last newline.
+        const qsizetype seen = probe.lines().size() - 1;
         ASSERT_TRUE(game.keys({key}));
-        // The cell as the client reads it: the name, and the place where the system gives one.
         const auto isCell = [&](const QString &described) {
             const qsizetype bar = described.indexOf(QLatin1Char('|'));
             const QStringList w = described.left(bar).split(QLatin1Char(' '));
             return w.size() == 3 && w[0] == QString::number(DataItemType) && described.mid(bar) == wantName
                 && (w[1] == QStringLiteral("-1") || w[1] + QLatin1Char(' ') + w[2] == place);
         };
-        const auto after = [&](const QString &prefix) {
-            QStringList got;
-            const QStringList all = probe.lines();
-            for (qsizetype i = seen; i < all.size(); ++i) {
-                if (all[i].startsWith(prefix))
-                    got << all[i].mid(prefix.size());
-            }
-            return got;
-        };
-        // Once it has given the focus wrong (or no event), a wait for it at each arrow would show
-        // nothing more: the first arrow tells.
-        if (focused) {
-            focused = e2e::waitUntil(
-                [&] {
-                    for (const QString &line : after(QStringLiteral("focused 00000000 ")))
-                        if (isCell(line))
-                            return true;
-                    return false;
-                },
-                20s);
-            if (!focused)
-                cannot << QStringLiteral("GetFocusedElement on the frame's cell (it gives: ")
-                        + probe.field(QStringLiteral("focused")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        const bool told = e2e::waitUntil(
+            [&] {
+                const QStringList all = probe.lines();
+                for (qsizetype i = seen; i < all.size(); ++i) {
+                    if (all[i].startsWith(prefix) && isCell(all[i].mid(prefix.size())))
+                        return true;
+                }
+                return false;
+            },
+            20s);
+        if (!told) {
+            // Once it has given the focus wrong, a wait at each arrow would show nothing more.
+            const QStringList focused = probe.field(QStringLiteral("focused"));
+            cannot << what + QLatin1Char(' ') + wantName.mid(1) + QStringLiteral(" after ") + key
+                    + QStringLiteral(" (GetFocusedElement last gave: ") + (focused.isEmpty() ? QString() : focused.back())
+                    + QStringLiteral("; since the key: ") + probe.lines().mid(seen).join(QStringLiteral(", ")) + QLatin1Char(')');
+            return;
         }
-        if (told) {
-            told = e2e::waitUntil(
-                [&] {
-                    for (const QString &line : after(QStringLiteral("event focus ")))
-                        if (isCell(line))
-                            return true;
-                    return false;
-                },
-                20s);
-            if (!told)
-                cannot << QStringLiteral("a focus-changed event for the frame's cell (events: ")
-                        + probe.field(QStringLiteral("event")).join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-        if (!focused && !told)
-            break;
     }
+}
+
+TEST_F(WineUiaClientTest, AFocusChangedEventNamesTheFramesCellAfterEachArrow)
+{
+    START_CLIENT("watch");
+    if (answered(probe.first(QStringLiteral("focusevents")), QStringLiteral("AddFocusChangedEventHandler")))
+        followTheArrows(QStringLiteral("event focus "), QStringLiteral("a focus-changed event for the frame's cell"));
+    skipWhatItCannot();
+}
+
+TEST_F(WineUiaClientTest, GetFocusedElementIsTheFramesCellAfterEachArrow)
+{
+    START_CLIENT("watch");
+    followTheArrows(QStringLiteral("focused 00000000 "), QStringLiteral("GetFocusedElement on the frame's cell"));
     skipWhatItCannot();
 }
 
 TEST_F(WineUiaClientTest, InvokeOnTheFramesCellPlaysItsGroup)
 {
-    QString none;
-    if (!startClient(QStringLiteral("read"), &none)) {
-        if (!HasFailure())
-            GTEST_SKIP() << none.toStdString();
-        return;
-    }
+    START_CLIENT("read");
     const game::Grid board = dealtBoard(Seed);
     const e2e::Cell target = biggestGroup(board).front();
     // The frame onto the group's cell by keys, from the bottom-left cell the first arrow gives.
@@ -799,7 +794,7 @@ TEST_F(WineUiaClientTest, InvokeOnTheFramesCellPlaysItsGroup)
         }
     }
     ASSERT_FALSE(hr.isEmpty()) << invoked.out.toStdString();
-    if (answered(hr, QStringLiteral("Invoke at its step ") + step)) {
+    if (answered(hr, QStringLiteral("Invoke, at its step ") + step)) {
         const size_t size = biggestGroup(board).size();
         EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size))) << game.caption().toStdString();
     }
