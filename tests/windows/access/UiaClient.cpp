@@ -2,7 +2,7 @@
 // prefix, through the COM client a screen reader uses (IUIAutomation of uiautomationcore.dll).
 // One line each, UTF-8; what the system refused is printed with its HRESULT. The Wine tests read
 // the lines (host/WineAccessTest.cpp) and decide what the system could do; this program only
-// reports. Every mode starts with "client HR" (making the client) and ends with "end".
+// reports. Every mode starts with "client HR" (making the client) and "ready", and ends with "end".
 //   uia_client read     the board window's element, its Grid pattern and a few cells by GetItem:
 //                       root HR TYPE|NAME · rootrect HR X Y W H · grid HR ROWS COLS
 //                       item R C HR TYPE|NAME · itemrect R C HR X Y W H · itemplace R C HR ROW COL
@@ -452,6 +452,8 @@ int wmain(int argc, wchar_t **argv)
     const HRESULT hr = CoCreateInstance(CLSID_Automation, nullptr, CLSCTX_INPROC_SERVER, IID_Automation,
                                         reinterpret_cast<void **>(&automation));
     print(L"client " + hex(hr));
+    if (SUCCEEDED(hr) && mode != L"watch")
+        print(L"ready"); // reading from now on; "watch" is ready once its handler is in
     const HWND board = waitForBoard();
     int result = 0;
     if (!board) {

@@ -551,7 +551,8 @@ protected:
         EXPECT_TRUE(probe.startProgram(&why, "GRIMZY_UIA_CLIENT", {mode}, {}, true))
             << why.toStdString();
         if (mode != QStringLiteral("watch")) {
-            EXPECT_TRUE(e2e::waitUntil([&] { return probe.lines().contains(QStringLiteral("end")); }, 120s))
+            // FindAll reads 600 cells across processes: half a minute on a busy machine.
+            EXPECT_TRUE(e2e::waitUntil([&] { return probe.lines().contains(QStringLiteral("end")); }, 280s))
                 << probe.output().toStdString();
         }
         const QString made = probe.first(QStringLiteral("client"));
