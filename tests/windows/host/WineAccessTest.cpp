@@ -160,6 +160,15 @@ protected:
         }
         ASSERT_TRUE(probe.start(&why, caption, extra)) << why.toStdString();
     }
+    // The game on `table`, its leader table opened from the menu («Игра», its second item
+    // «Таблица лидеров...»), the name box hidden, and the probe reading it.
+    void openLeaderTable(const store::RecordTable &table)
+    {
+        const std::string bytes = store::serializeRecords(table);
+        ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), QByteArray(bytes.data(), qsizetype(bytes.size()))));
+        start(QStringLiteral("Таблица лидеров"),
+              {QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("Return")});
+    }
     struct ReadPart
     {
         int role = 0;
@@ -367,7 +376,8 @@ constexpr int RoleButton = 0x2B;
 constexpr int RoleList = 0x21;
 constexpr int RoleListItem = 0x22;
 
-TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
+// A table of Иван 49 and Аня 25 over the empty rows.
+store::RecordTable twoLeaders()
 {
     store::RecordTable table{};
     store::resetRecords(table);
@@ -375,11 +385,13 @@ TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
     table[0].Points = 49;
     table[1].setName("Аня");
     table[1].Points = 25;
-    const std::string bytes = store::serializeRecords(table);
-    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), QByteArray(bytes.data(), qsizetype(bytes.size()))));
-    // «Игра», its second item «Таблица лидеров...».
-    start(QStringLiteral("Таблица лидеров"),
-          {QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("Return")});
+    return table;
+}
+
+TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
+{
+    const store::RecordTable table = twoLeaders();
+    openLeaderTable(table);
     EXPECT_EQ(probe.first(QStringLiteral("role")).toInt(), RoleList);
     EXPECT_EQ(probe.first(QStringLiteral("name")), QStringLiteral("0 Десять лучших"));
     const std::vector<ReadPart> rows = parts();
@@ -402,19 +414,11 @@ TEST_F(WineAccessTest, TheLeaderTableIsAListOfTenRows)
 
 TEST_F(WineAccessTest, TheLeaderTablesRowsTakeTheFocusFromTheKeys)
 {
-    store::RecordTable table{};
-    store::resetRecords(table);
-    table[0].setName("Иван");
-    table[0].Points = 49;
-    table[1].setName("Аня");
-    table[1].Points = 25;
+    store::RecordTable table = twoLeaders();
     table[9].setName("Последний");
     table[9].Points = 2;
-    const std::string bytes = store::serializeRecords(table);
-    ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), QByteArray(bytes.data(), qsizetype(bytes.size()))));
     // Opened from the menu, the name box hidden: the keys move the keyboard's row, from the first.
-    start(QStringLiteral("Таблица лидеров"),
-          {QStringLiteral("F10"), QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("Return")});
+    openLeaderTable(table);
     ASSERT_TRUE(probe.first(QStringLiteral("inner")).startsWith(QStringLiteral("42 hidden ")))
         << probe.first(QStringLiteral("inner")).toStdString();
     // Each key, and the row it leaves the keyboard on. Home on the first row moves nothing, so
