@@ -77,6 +77,17 @@ TableStep leaderTableKey(int row, TableKey key)
     return {false, row, false};
 }
 
+LeaderTableRow::Change LeaderTableRow::key(TableKey key)
+{
+    const TableStep step = leaderTableKey(m_row, key);
+    if (!step.taken || step.close)
+        return {step.taken, step.close, false, false};
+    const Change change{true, false, step.row != m_row || !m_marked, step.row != m_row};
+    m_row = step.row;
+    m_marked = true;
+    return change;
+}
+
 namespace {
 
 constexpr int AboutWidth = 200;

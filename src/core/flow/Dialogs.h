@@ -69,6 +69,30 @@ struct TableStep
 // What a key does in the leader table shown from the menu while the keyboard stands on `row`.
 TableStep leaderTableKey(int row, TableKey key);
 
+// The keyboard's row in the leader table shown from the menu: on the first row when the window
+// shows, its mark hidden until the first table key.
+class LeaderTableRow
+{
+public:
+    struct Change
+    {
+        bool taken = false;  // false: the key is left to the platform
+        bool close = false;  // the table closes
+        bool redraw = false; // the mark moved, or shows for the first time
+        bool moved = false;  // the keyboard is on another row (a screen reader says it)
+    };
+
+    // The window shows.
+    void reset() { *this = {}; }
+    Change key(TableKey key);
+    int row() const { return m_row; }       // 1..10
+    bool marked() const { return m_marked; } // the row's mark shows
+
+private:
+    int m_row = 1;
+    bool m_marked = false;
+};
+
 // One line of text in the About box.
 struct AboutLine
 {

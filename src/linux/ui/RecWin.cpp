@@ -91,7 +91,7 @@ void TRecFrm::paintEvent(QPaintEvent *)
 
 int TRecFrm::keyboardRow() const
 {
-    return NameEd->isHidden() && isActiveWindow() ? m_row : 0;
+    return NameEd->isHidden() && isActiveWindow() ? m_row.row() : 0;
 }
 
 void TRecFrm::showEvent(QShowEvent *event)
@@ -105,8 +105,7 @@ void TRecFrm::showEvent(QShowEvent *event)
         NameEd->setFocus(Qt::ActiveWindowFocusReason);
     // Without it the window holds the keyboard itself, on the first row, and shows that only
     // once a key moves there.
-    m_row = 1;
-    m_keysUsed = false;
+    m_row.reset();
 }
 
 void TRecFrm::changeEvent(QEvent *event)
@@ -167,8 +166,8 @@ void TRecFrm::FormPaint()
     }
     // The keyboard's row: a dotted frame around it, in white, which stands apart from the black
     // ground and the yellow text alike.
-    if (m_keysUsed && NameEd->isHidden()) {
-        const QRect row = rowRect(m_row);
+    if (m_row.marked() && NameEd->isHidden()) {
+        const QRect row = rowRect(m_row.row());
         display::drawDottedFrame(painter, look::withOddSides(row.adjusted(-3, -2, 3, 2)), Qt::white);
     }
 }
@@ -207,23 +206,14 @@ bool TRecFrm::tableKeyDown(int key)
     default:
         break;
     }
-    const flow::TableStep step = flow::leaderTableKey(m_row, action);
-    if (step.close)
+    const flow::LeaderTableRow::Change change = m_row.key(action);
+    if (change.close)
         FormClick();
-    else if (step.taken)
-        moveToRow(step.row);
-    return step.taken;
-}
-
-void TRecFrm::moveToRow(int row)
-{
-    const bool moved = row != m_row;
-    if (moved || !m_keysUsed)
+    if (change.redraw)
         update();
-    m_keysUsed = true;
-    m_row = row;
-    if (moved)
+    if (change.moved)
         tellKeyboardRow();
+    return change.taken;
 }
 
 void TRecFrm::tellKeyboardRow()

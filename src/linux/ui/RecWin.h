@@ -1,6 +1,7 @@
 // The leader window: shows the table, and takes the name of a new entry.
 #pragma once
 
+#include "Dialogs.h"
 #include "Records.h"
 
 #include <QColor>
@@ -45,13 +46,11 @@ private:
     bool NameEdKeyDown(int key); // true when it took the key
     // The table's keys, while it has the keyboard; true when it took the key.
     bool tableKeyDown(int key);
-    void moveToRow(int row);
     // Tells assistive technology that the keyboard's row has the focus.
     void tellKeyboardRow();
 
     const store::RecordTable &m_records;
     QFont m_textFont; // what FormPaint writes with, set once by FormCreate
     QColor m_textColor;
-    int m_row = 1; // where the keyboard stands in the table, 1..10
-    bool m_keysUsed = false; // a key has moved in the table since it was shown: the mark shows
+    flow::LeaderTableRow m_row; // where the keyboard stands in the table, and whether it shows
 };

@@ -118,8 +118,7 @@ void TRecFrm::showModal(HWND owner)
     forgetPress();
     // Without the name box the window holds the keyboard itself, on the first row, and shows that
     // only once a key moves there.
-    m_row = 1;
-    m_keysUsed = false;
+    m_row.reset();
     win::centreOnScreen(m_hwnd, owner);
     InvalidateRect(m_hwnd, nullptr, TRUE);
     // The player types the name at once, without clicking into the box first.
@@ -175,24 +174,14 @@ bool TRecFrm::tableKeyDown(const MSG &message)
     default:
         break;
     }
-    const flow::TableStep step = flow::leaderTableKey(m_row, action);
-    if (step.close)
+    const flow::LeaderTableRow::Change change = m_row.key(action);
+    if (change.close)
         FormClick();
-    else if (step.taken)
-        moveToRow(step.row);
-    return step.taken;
-}
-
-void TRecFrm::moveToRow(int row)
-{
-    const bool repaint = row != m_row || !m_keysUsed;
-    m_keysUsed = true;
-    const bool moved = row != m_row;
-    m_row = row;
-    if (repaint)
+    if (change.redraw)
         InvalidateRect(m_hwnd, nullptr, TRUE);
-    if (moved)
+    if (change.moved)
         m_access.focusChanged(); // a screen reader says the row the keyboard is on now
+    return change.taken;
 }
 
 LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -285,13 +274,13 @@ void TRecFrm::FormPaint(HDC dc)
     // The keyboard's row: a dotted frame around it, in white, which stands apart from the black
     // ground and the yellow text alike; its sides an odd number of pixels long, so that a dot
     // stands in every corner.
-    if (m_keysUsed && !IsWindowVisible(NameEd)) {
+    if (m_row.marked() && !IsWindowVisible(NameEd)) {
         TEXTMETRICW metrics;
         GetTextMetricsW(dc, &metrics);
         const int s = m_scale;
         const int width = ClientWidth - 2 * NumberLeft + 6;
         const int height = (int(metrics.tmHeight) + s - 1) / s + 4;
-        const display::Rect frame = {NumberLeft - 3, RowPitch * m_row - 15 - 2, width - 1 + width % 2,
+        const display::Rect frame = {NumberLeft - 3, RowPitch * m_row.row() - 15 - 2, width - 1 + width % 2,
                                      height - 1 + height % 2};
         SetDCBrushColor(dc, RGB(255, 255, 255));
         const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
@@ -306,7 +295,7 @@ winaccess::Parts TRecFrm::describe() const
 {
     const int s = m_scale;
     // The keyboard's row has the focus while the table is only shown; the name box has it otherwise.
-    winaccess::Parts parts{ROLE_SYSTEM_LIST, winaccess::leaderListName(), {}, IsWindowVisible(NameEd) ? 0 : m_row};
+    winaccess::Parts parts{ROLE_SYSTEM_LIST, winaccess::leaderListName(), {}, IsWindowVisible(NameEd) ? 0 : m_row.row()};
     for (int n = 1; n <= store::RecordCount; ++n)
         parts.parts.push_back({ROLE_SYSTEM_LISTITEM, winaccess::leaderRowName(n, m_records[size_t(n - 1)]),
                                {0, (RowPitch * n - 19) * s, ClientWidth * s, (RowPitch * n + 6) * s}});

@@ -1,6 +1,7 @@
 // The leader window: shows the table, and takes the name of a new entry.
 #pragma once
 
+#include "Dialogs.h"
 #include "Records.h"
 #include "PartsAccess.h"
 #include "Window.h"
@@ -35,7 +36,6 @@ private:
     void FormPaint(HDC dc);
     // The table's keys while the name box is hidden: true when the key was the table's.
     bool tableKeyDown(const MSG &message);
-    void moveToRow(int row);
     // Drops from the name box what the leader table's file cannot hold (typed, pasted or set).
     void keepToCp1251();
 
@@ -46,8 +46,7 @@ private:
     COLORREF m_textColour = 0;
     bool m_filtering = false;
     int m_nameBoxTop = 80;   // in layout pixels
-    int m_row = 1;           // the keyboard's row while the name box is hidden
-    bool m_keysUsed = false; // a table key was pressed since the window showed: the row's frame shows
+    flow::LeaderTableRow m_row; // the keyboard's row while the name box is hidden, and its frame
     std::string m_lastName; // the name box's text when the window went
     winaccess::Parts describe() const; // for a screen reader
     winaccess::PartsAccess m_access{[this] { return describe(); }};

@@ -108,6 +108,41 @@ TEST(LeaderTableKeys, RowStaysWithinTheTable)
     }
 }
 
+// The keyboard's row as a window holds it: the first row and no mark when it shows; the first table
+// key shows the mark even where it moves nothing, and later keys redraw only when they move; only
+// a move is said again; Enter closes without a move; another key is left alone.
+TEST(LeaderTableRow, MarksFromTheFirstKeyAndTellsOnlyMoves)
+{
+    using K = flow::TableKey;
+    struct Step
+    {
+        K key;
+        bool taken, close, redraw, moved;
+        int row;
+        bool marked;
+    };
+    const Step steps[] = {
+        {K::Other, false, false, false, false, 1, false}, {K::Up, true, false, true, false, 1, true},
+        {K::Up, true, false, false, false, 1, true},      {K::Down, true, false, true, true, 2, true},
+        {K::End, true, false, true, true, 10, true},      {K::PageDown, true, false, false, false, 10, true},
+        {K::Home, true, false, true, true, 1, true},      {K::Enter, true, true, false, false, 1, true},
+    };
+    flow::LeaderTableRow row;
+    for (const Step &s : steps) {
+        const flow::LeaderTableRow::Change change = row.key(s.key);
+        const int key = int(s.key);
+        EXPECT_EQ(change.taken, s.taken) << key;
+        EXPECT_EQ(change.close, s.close) << key;
+        EXPECT_EQ(change.redraw, s.redraw) << key;
+        EXPECT_EQ(change.moved, s.moved) << key;
+        EXPECT_EQ(row.row(), s.row) << key;
+        EXPECT_EQ(row.marked(), s.marked) << key;
+    }
+    row.reset(); // shown again
+    EXPECT_EQ(row.row(), 1);
+    EXPECT_FALSE(row.marked());
+}
+
 } // namespace
 
 namespace {
