@@ -149,12 +149,12 @@ tar -C "$GRIMZY_ROOT" --exclude=./.git --exclude='./build*' -cf - . |
 
 echo "=== Debian 13 ($(. "$root/etc/os-release" && echo "$PRETTY_NAME")): ./test in $root$tree"
 # A clean environment, as on a machine of its own; GRIMZY_RELEASES=host keeps it from looking for
-# another release in turn. The Windows build is the same cross-build on either release, and the
-# host's run has made and tested it already; only what a screen reader reads of it runs again
-# here (GRIMZY_WINDOWS=access), under Debian 13's Wine 10, whose UI Automation client Debian 12's
-# Wine 8 lacks. The browser build is made and tested here too: Debian 13's Emscripten (3.1.69) is
-# another compiler and runtime than Debian 12's.
+# another release in turn. Everything is built and tested here as on a Debian 13 machine: the
+# Windows game too, with Debian 13's MinGW-w64 and under its Wine 10, which shows a Windows
+# player's game otherwise than Debian 12's Wine 8 (its UI Automation client; a window only hidden
+# stays on the X screen); and the browser game, Debian 13's Emscripten (3.1.69) being another
+# compiler and runtime than Debian 12's.
 chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    TERM="${TERM:-dumb}" CI="${CI:-}" GRIMZY_RELEASES=host GRIMZY_WINDOWS=access \
+    TERM="${TERM:-dumb}" CI="${CI:-}" GRIMZY_RELEASES=host GRIMZY_WINDOWS=on \
     /bin/bash -c "cd $tree && ./test"

@@ -52,7 +52,9 @@ public:
     store::RecordTable &Records;
     store::FilePath IniName; // the settings file written at close
     store::FilePath RecName; // the leader-table file written when a score enters
-    std::unique_ptr<TRecFrm> RecFrm; // made when first shown
+    // Made for each showing and gone after it: a window only hidden stays on the X screen under
+    // Wine 10, and each showing draws the table as it stands then.
+    std::unique_ptr<TRecFrm> RecFrm;
 
     // Handlers; pointer positions are pixels of the board image.
     void FormShow();
@@ -125,7 +127,7 @@ private:
     void paintKeyMark(HDC dc);
     void showPendingHint();
     bool makeTooltip();
-    TRecFrm &leaderWindow(); // made the first time it is asked for
+    TRecFrm &leaderWindow(); // made when it is asked for and not there
     static UINT optionItem(flow::Option option);
 
     // The outer top-left corner, frame included, in device pixels, for the settings file.

@@ -39,9 +39,7 @@ std::string TMainFrm::askName(int row)
     leaders.placeNameBox(row);
     leaders.showModal(m_hwnd);
     std::string typed = leaders.typedName();
-    // Painted again with the entry the flow writes next, when it is shown again.
-    if (leaders.hwnd())
-        InvalidateRect(leaders.hwnd(), nullptr, TRUE);
+    RecFrm.reset();
     return typed;
 }
 
@@ -50,6 +48,7 @@ void TMainFrm::showTable()
     TRecFrm &leaders = leaderWindow();
     leaders.hideNameBox();
     leaders.showModal(m_hwnd);
+    RecFrm.reset();
 }
 
 void TMainFrm::RecordsMIClick()

@@ -127,8 +127,8 @@ void Window::runModal(HWND owner)
     m_modal = true;
     // Every other window of the game is the owner or owned by it: disabling the owner blocks them.
     const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
-    // A window made earlier (the leader window, kept hidden) comes up at the scale of the monitor
-    // its owner is on now, in the middle of it.
+    // A window made at another scale than that of the monitor its owner is on now comes up at that
+    // monitor's scale, in the middle of it.
     if (m_layout.cx > 0 && owner && wholeFactor(dpiOf(owner)) != m_scale) {
         useDpi(dpiOf(owner), nullptr);
         centreOnScreen(m_hwnd, owner);

@@ -434,10 +434,10 @@ TEST_F(WineGameTest, EveryCloseOfASmallWindowCancelsItAndTheGameAnswers)
             ASSERT_TRUE(e2e::waitUntil([&] { return !isMapped(game.desktop().environment(), *picker); }, 20s));
         }
         if (c.window == &Leaders) {
-            // Hidden, never destroyed: the same window each time.
-            if (leaderWindow) {
-                EXPECT_EQ(*window, *leaderWindow);
-            }
+            // Made for each showing: the window of the showing before is gone, not only hidden
+            // (Wine 10 leaves a hidden window on the X screen).
+            if (leaderWindow)
+                EXPECT_FALSE(isMapped(game.desktop().environment(), *leaderWindow));
             leaderWindow = window;
         }
         if (QByteArray(c.how) == "alt+F4") {
