@@ -117,6 +117,23 @@ protected:
         QString why;
         EXPECT_TRUE(game.waitForBoard(picture, &why)) << why.toStdString();
     }
+    // With the pointer off the board the first arrow puts the frame on the bottom-left cell;
+    // `playKey` then plays the group there, or, for a lone cube, the first arrows walk right to
+    // one first; the caption counts its square.
+    void playFirstGroupByKeys(const QString &playKey)
+    {
+        const e2e::Grid grid = toE2e(dealtBoard(Seed));
+        ASSERT_TRUE(game.desktop().key(QStringLiteral("Up")));
+        e2e::Cell cell{1, game::Rows};
+        while (e2e::groupAt(grid, cell).size() < 2) {
+            ASSERT_TRUE(game.desktop().key(QStringLiteral("Right")));
+            ++cell.col;
+            ASSERT_LE(cell.col, game::Cols);
+        }
+        const size_t size = e2e::groupAt(grid, cell).size();
+        ASSERT_TRUE(game.desktop().key(playKey));
+        EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size)));
+    }
 
     WineGame game;
 };
@@ -187,20 +204,7 @@ TEST_F(WineGameTest, F5DealsTheNextBoardOfTheSeed)
 TEST_F(WineGameTest, ArrowsAndReturnPlayWithoutThePointer)
 {
     startGame();
-    const game::Grid board = dealtBoard(Seed);
-    // With the pointer off the board the first arrow puts the frame on the bottom-left cell;
-    // then Return plays the group there, or, for a lone cube, the first arrows walk right to one.
-    ASSERT_TRUE(game.desktop().key(QStringLiteral("Up")));
-    e2e::Cell cell{1, game::Rows};
-    const e2e::Grid grid = toE2e(board);
-    while (e2e::groupAt(grid, cell).size() < 2) {
-        ASSERT_TRUE(game.desktop().key(QStringLiteral("Right")));
-        ++cell.col;
-        ASSERT_LE(cell.col, game::Cols);
-    }
-    const size_t size = e2e::groupAt(grid, cell).size();
-    ASSERT_TRUE(game.desktop().key(QStringLiteral("Return")));
-    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size)));
+    playFirstGroupByKeys(QStringLiteral("Return"));
 }
 
 TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
@@ -521,18 +525,7 @@ TEST_F(WineGameTest, APressOnOneGroupAndAReleaseOnAnotherPlaysNothing)
 TEST_F(WineGameTest, SpacePlaysAsReturnDoes)
 {
     startGame();
-    const game::Grid board = dealtBoard(Seed);
-    ASSERT_TRUE(game.desktop().key(QStringLiteral("Up")));
-    e2e::Cell cell{1, game::Rows};
-    const e2e::Grid grid = toE2e(board);
-    while (e2e::groupAt(grid, cell).size() < 2) {
-        ASSERT_TRUE(game.desktop().key(QStringLiteral("Right")));
-        ++cell.col;
-        ASSERT_LE(cell.col, game::Cols);
-    }
-    const size_t size = e2e::groupAt(grid, cell).size();
-    ASSERT_TRUE(game.desktop().key(QStringLiteral("space")));
-    EXPECT_TRUE(game.waitForCaption(QStringLiteral("Гримзы 30x20 (Очки:%1)").arg(size * size)));
+    playFirstGroupByKeys(QStringLiteral("space"));
 }
 
 TEST_F(WineGameTest, AMarkedGroupStaysPressedWhenTheSystemColoursChange)
