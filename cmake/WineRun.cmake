@@ -13,11 +13,12 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-ru
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
 
-# grimzy_wine_fixture(): the ctest fixture `wine`; a test that runs Windows programs requires it
-# (FIXTURES_REQUIRED wine).
-function(grimzy_wine_fixture)
+# grimzy_wine_fixture(HOLDER): the ctest fixture `wine`; a test that runs Windows programs requires
+# it (FIXTURES_REQUIRED wine). HOLDER, a Windows program run as `HOLDER hold`, keeps the
+# session's desktop up from its start to its end.
+function(grimzy_wine_fixture holder)
     set(script ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh)
-    add_test(NAME wine_prefix COMMAND sh ${script} start ${GRIMZY_WINEPREFIX})
+    add_test(NAME wine_prefix COMMAND sh ${script} start ${GRIMZY_WINEPREFIX} ${holder})
     add_test(NAME wine_stop COMMAND sh ${script} stop ${GRIMZY_WINEPREFIX})
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
     set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)

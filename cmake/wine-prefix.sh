@@ -1,9 +1,11 @@
 #!/bin/sh
 # The Windows tests' Wine session, made afresh for a test run and taken down after it.
-#   wine-prefix.sh start PREFIX   a private X server (Xvfb) and sound server (PulseAudio with a
+#   wine-prefix.sh start PREFIX [HOLDER]
+#                                 a private X server (Xvfb) and sound server (PulseAudio with a
 #                                 null sink), the Russian locale, the prefix PREFIX made anew, and
 #                                 one wineserver kept up for it; what the programs need to reach
-#                                 them goes into PREFIX.env, which wine-run reads
+#                                 them goes into PREFIX.env, which wine-run reads. HOLDER, a
+#                                 Windows program, is run as `HOLDER hold` for the whole session
 #   wine-prefix.sh stop PREFIX    ends the wineserver (and every program still running there) and
 #                                 the servers that start started
 set -eu
@@ -27,12 +29,12 @@ stop_session() {
     rm -f "$envfile"
 }
 
-# Waits up to 20 s for the command to succeed.
+# Waits up to 20 s (or $limit tenths of a second) for the command to succeed.
 wait_for() {
     tries=0
     until "$@" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || return 1
+        [ "$tries" -lt "${limit:-200}" ] || return 1
         sleep 0.1
     done
 }
@@ -128,6 +130,19 @@ PA
         echo "wine-prefix.sh: RpcSs does not start in $prefix" >&2
         cat "$prefix.log" >&2
         exit 1
+    fi
+    # Wine closes a desktop a second after the last program on it has ended, and a program that
+    # starts within that second finds none and ends at once, windowless. The tests start their
+    # programs one after another: the holder stays on the desktop until `stop`. Its output and
+    # that of the desktop process it starts go to a file (ctest would wait for a pipe's end).
+    if [ -n "${3:-}" ]; then
+        setsid wine "$3" hold </dev/null >"$session/hold.log" 2>&1 &
+        echo "# pid $!" >>"$envfile"
+        if ! limit=900 wait_for grep -q '^holding' "$session/hold.log"; then
+            echo "wine-prefix.sh: the desktop's holder $3 did not start" >&2
+            cat "$session/hold.log" >&2
+            exit 1
+        fi
     fi
     echo "Wine session ready: $prefix on display :$display"
     ;;

@@ -266,6 +266,8 @@ bool WineGame::start(QString *why, const QProcessEnvironment &extra, bool withCl
         return false;
     }
     QProcessEnvironment env = m_env;
+    // Wine's own errors in the game's log: a start that fails says why.
+    env.insert(QStringLiteral("GRIMZY_WINEDEBUG"), QStringLiteral("fixme-all"));
     env.insert(extra);
     // A window that opens under the pointer gets a pointer move at once: the board would show the
     // group there pressed. The pointer waits in the screen's corner, off every window.

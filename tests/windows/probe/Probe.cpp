@@ -11,6 +11,8 @@
 //   clip TEXT          TEXT on the clipboard, for a paste
 //   tip                the text of each tooltip, one a line: the last it showed, shown or not
 //                      now (the probe may start after the tooltip's time is over)
+//   hold               stays on the session's desktop until the session ends, and says
+//                      "holding" once it is there (see hold())
 // Exits 0 when it did it, 1 when there was no such window, 2 on a wrong command line.
 #include <windows.h>
 
@@ -80,6 +82,27 @@ bool putOnClipboard(const std::wstring &text)
     return done;
 }
 
+// Wine closes a desktop a second after the last program on it has ended, and a program that
+// starts within that second finds no desktop: it can make no window, not even a message box, and
+// ends at once. The tests start programs one after another, so the session keeps one of its own
+// on the desktop from its start to its end. Its window is never shown.
+int hold()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"GrimzyHold";
+    if (!RegisterClassW(&windowClass)
+        || !CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                            windowClass.hInstance, nullptr))
+        return 1;
+    print(L"holding");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -95,6 +118,8 @@ int wmain(int argc, wchar_t **argv)
         }
         return 0;
     }
+    if (command == L"hold")
+        return hold();
     if (command == L"clip" && argc == 3)
         return putOnClipboard(argv[2]) ? 0 : 1;
     if (argc < 3)
