@@ -88,19 +88,6 @@ bool TAboutFrm::preTranslate(const MSG &message)
 LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paintStruct;
-        HDC dc = BeginPaint(m_hwnd, &paintStruct);
-        paint(dc);
-        EndPaint(m_hwnd, &paintStruct);
-        return 0;
-    }
-    case WM_GETOBJECT: {
-        LRESULT object = 0;
-        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
-            return object;
-        break;
-    }
     case WM_LBUTTONDOWN: // anywhere: the labels and the icon are drawn on the window itself
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
@@ -114,7 +101,7 @@ LRESULT TAboutFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return defaultHandling(message, wParam, lParam);
 }
 
-void TAboutFrm::paint(HDC dc)
+void TAboutFrm::paint(HDC dc, const RECT &)
 {
     const flow::AboutLayout layout = flow::aboutLayout(m_scale);
     SetBkMode(dc, TRANSPARENT);

@@ -23,7 +23,11 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void rescaled() override;
-    void paint(HDC dc);
+    void paint(HDC dc, const RECT &) override;
+    bool accessibleObject(WPARAM wParam, LPARAM lParam, LRESULT *result) override
+    {
+        return m_access.getObject(m_hwnd, wParam, lParam, result);
+    }
 
     HICON m_icon = nullptr; // Image's picture
     std::wstring m_lines[3]; // the title and the two credit lines, as the layout gives them

@@ -271,19 +271,6 @@ bool TColorFrm::preTranslate(const MSG &message)
 LRESULT TColorFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paintStruct;
-        HDC dc = BeginPaint(m_hwnd, &paintStruct);
-        paint(dc);
-        EndPaint(m_hwnd, &paintStruct);
-        return 0;
-    }
-    case WM_GETOBJECT: {
-        LRESULT object = 0;
-        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
-            return object;
-        break;
-    }
     case WM_ERASEBKGND:
         return 1; // painted whole, off screen first
     case WM_SETCURSOR:
@@ -352,7 +339,7 @@ void TColorFrm::repaintNow()
         RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void TColorFrm::paint(HDC target)
+void TColorFrm::paint(HDC target, const RECT &)
 {
     RECT client;
     GetClientRect(m_hwnd, &client);

@@ -42,7 +42,11 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void rescaled() override;
-    void paint(HDC dc);
+    void paint(HDC dc, const RECT &) override;
+    bool accessibleObject(WPARAM wParam, LPARAM lParam, LRESULT *result) override
+    {
+        return m_access.getObject(m_hwnd, wParam, lParam, result);
+    }
     void paintSwatch(HDC dc, int tag);
     void paintButton(HDC dc, Control control);
     Control controlAt(POINT client) const;

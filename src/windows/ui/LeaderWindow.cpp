@@ -187,13 +187,6 @@ bool TRecFrm::tableKeyDown(const MSG &message)
 LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paintStruct;
-        HDC dc = BeginPaint(m_hwnd, &paintStruct);
-        FormPaint(dc);
-        EndPaint(m_hwnd, &paintStruct);
-        return 0;
-    }
     case WM_APP:
         SetFocus(NameEd);
         return 0;
@@ -224,12 +217,6 @@ LRESULT TRecFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_GETOBJECT: {
-        LRESULT object = 0;
-        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
-            return object;
-        break;
-    }
     case WM_CTLCOLOREDIT:
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));

@@ -33,6 +33,11 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool preTranslate(const MSG &message) override;
     void rescaled() override;
+    void paint(HDC dc, const RECT &) override { FormPaint(dc); }
+    bool accessibleObject(WPARAM wParam, LPARAM lParam, LRESULT *result) override
+    {
+        return m_access.getObject(m_hwnd, wParam, lParam, result);
+    }
     void FormPaint(HDC dc);
     // The table's keys while the name box is hidden: true when the key was the table's.
     bool tableKeyDown(const MSG &message);

@@ -299,13 +299,6 @@ void TMainFrm::onDpiChanged(UINT dpi, const RECT &suggested)
 LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(m_hwnd, &paint);
-        FormPaint(dc, paint.rcPaint);
-        EndPaint(m_hwnd, &paint);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1; // the board covers the whole client area
     case WM_MOUSEMOVE:
@@ -365,12 +358,6 @@ LRESULT TMainFrm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (FormClose())
             DestroyWindow(m_hwnd);
         return 0;
-    case WM_GETOBJECT: {
-        LRESULT object = 0;
-        if (m_access.getObject(m_hwnd, wParam, lParam, &object))
-            return object;
-        break;
-    }
     case WM_SETFOCUS:
         m_access.focusChanged(true);
         break;

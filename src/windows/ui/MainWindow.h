@@ -85,6 +85,11 @@ public:
 
 private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void paint(HDC dc, const RECT &dirty) override { FormPaint(dc, dirty); }
+    bool accessibleObject(WPARAM wParam, LPARAM lParam, LRESULT *result) override
+    {
+        return m_access.getObject(m_hwnd, wParam, lParam, result);
+    }
 
     // flow::FrontEnd
     void present(const std::vector<display::Rect> &areas) override;

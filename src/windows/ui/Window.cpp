@@ -87,6 +87,16 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT Window::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT painting;
+        HDC dc = BeginPaint(m_hwnd, &painting);
+        paint(dc, painting.rcPaint);
+        EndPaint(m_hwnd, &painting);
+        return 0;
+    }
+    LRESULT object = 0;
+    if (message == WM_GETOBJECT && accessibleObject(wParam, lParam, &object))
+        return object;
     if (message == WM_DPICHANGED && m_layout.cx > 0) {
         // Moved onto a monitor of another resolution: the system's suggested place, the size of
         // the window's own whole factor.

@@ -32,7 +32,15 @@ protected:
     bool createWindow(DWORD exStyle, const wchar_t *className, const wchar_t *caption, DWORD style, int x,
                       int y, int width, int height, HWND owner, HMENU menu);
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // What handle() leaves to every window: the painting (paint()), the accessible object
+    // (accessibleObject()), a tool window's move to a monitor of another resolution, and the
+    // system's own handling.
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+    // Paints `dirty`, the part of the client area WM_PAINT asks for.
+    virtual void paint(HDC, const RECT & /*dirty*/) { }
+    // WM_GETOBJECT: true with `result` set when the window answers with an object of its own,
+    // false for the system's.
+    virtual bool accessibleObject(WPARAM, LPARAM, LRESULT * /*result*/) { return false; }
 
     // Shows the window modally over `owner` and returns once endModal() has been called, or once
     // the window is hidden or destroyed. Other windows of the thread get no input meanwhile; the
