@@ -272,21 +272,29 @@ HWND waitForBoard()
     return found;
 }
 
+// The board window's element; none, once said why (and "end"), when the client gives none.
+IElement *boardElement(IAutomation *automation, HWND board)
+{
+    IElement *root = nullptr;
+    const HRESULT hr = automation->ElementFromHandle(board, &root);
+    if (SUCCEEDED(hr) && root)
+        return root;
+    print(L"root " + hex(FAILED(hr) ? hr : E_POINTER) + L" -1|");
+    print(L"end");
+    return nullptr;
+}
+
 // The board, its grid and its cells, then the focus until the board window goes.
 int read(IAutomation *automation, HWND board)
 {
-    IElement *root = nullptr;
-    HRESULT hr = automation->ElementFromHandle(board, &root);
-    if (FAILED(hr) || !root) {
-        print(L"root " + hex(FAILED(hr) ? hr : E_POINTER) + L" -1|");
-        print(L"end");
+    IElement *root = boardElement(automation, board);
+    if (!root)
         return 0;
-    }
-    print(L"root " + hex(hr) + L" " + num(numberOf(root, UIA_ControlTypePropertyId)) + L"|" + textOf(root, UIA_NamePropertyId));
+    print(L"root " + hex(S_OK) + L" " + num(numberOf(root, UIA_ControlTypePropertyId)) + L"|" + textOf(root, UIA_NamePropertyId));
     print(L"rootrect " + rectOf(root));
 
     IGridPattern *grid = nullptr;
-    hr = patternOf(root, UIA_GridPatternId, IID_GridPattern, &grid);
+    HRESULT hr = patternOf(root, UIA_GridPatternId, IID_GridPattern, &grid);
     int rows = -1, cols = -1;
     if (SUCCEEDED(hr)) {
         hr = grid->get_CurrentRowCount(&rows);
@@ -332,13 +340,10 @@ int read(IAutomation *automation, HWND board)
 // Every data item among the board's children.
 int find(IAutomation *automation, HWND board, bool byType)
 {
-    IElement *root = nullptr;
-    HRESULT hr = automation->ElementFromHandle(board, &root);
-    if (FAILED(hr) || !root) {
-        print(L"root " + hex(FAILED(hr) ? hr : E_POINTER) + L" -1|");
-        print(L"end");
+    IElement *root = boardElement(automation, board);
+    if (!root)
         return 0;
-    }
+    HRESULT hr = S_OK;
     // Every data item among the board's children, as a reader lists a table's cells: with
     // `byType` those FindAll matches on their control type (only counted), otherwise all the
     // children, the data items kept.

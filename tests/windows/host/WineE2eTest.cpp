@@ -142,7 +142,7 @@ protected:
 
 TEST_F(WineGameTest, FirstStartShowsTheCoresBoardForTheSeed)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     EXPECT_EQ(game.caption(), QStringLiteral("Гримзы 30x20 (Очки:0)"));
     EXPECT_EQ(game.scale(), 1);
     EXPECT_EQ(game.boardRect().size(), QSize(600, 400));
@@ -151,7 +151,7 @@ TEST_F(WineGameTest, FirstStartShowsTheCoresBoardForTheSeed)
 
 TEST_F(WineGameTest, HoverPressesTheGroupAndATooltipShowsItsValueForAWhile)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     const e2e::Group group = biggestGroup(board);
     ASSERT_GE(group.size(), 2u);
@@ -176,7 +176,7 @@ TEST_F(WineGameTest, HoverPressesTheGroupAndATooltipShowsItsValueForAWhile)
 
 TEST_F(WineGameTest, AClickRemovesTheGroupAndTheBoardSettles)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     const e2e::Group group = biggestGroup(board);
     const e2e::Cell cell = group.front();
@@ -191,7 +191,7 @@ TEST_F(WineGameTest, AClickRemovesTheGroupAndTheBoardSettles)
 
 TEST_F(WineGameTest, F5DealsTheNextBoardOfTheSeed)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const e2e::Cell cell = biggestGroup(dealtBoard(Seed)).front();
     ASSERT_TRUE(game.desktop().click(game.cellCentre(cell.col, cell.row)));
     ASSERT_TRUE(e2e::waitUntil([&] { return game.caption() != QStringLiteral("Гримзы 30x20 (Очки:0)"); }, 20s));
@@ -203,13 +203,13 @@ TEST_F(WineGameTest, F5DealsTheNextBoardOfTheSeed)
 
 TEST_F(WineGameTest, ArrowsAndReturnPlayWithoutThePointer)
 {
-    startGame();
-    playFirstGroupByKeys(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    ASSERT_NO_FATAL_FAILURE(playFirstGroupByKeys(QStringLiteral("Return")));
 }
 
 TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     // F10 selects the menu bar; the third menu, «?», holds the About item.
     for (const char *key : {"F10", "Right", "Right", "Return", "Return"})
         ASSERT_TRUE(game.desktop().key(QString::fromLatin1(key)));
@@ -243,7 +243,7 @@ TEST_F(WineGameTest, TheAboutBoxOpensFromTheMenuAndAClickClosesIt)
 
 TEST_F(WineGameTest, TheColourDialogByKeysPicksACubeColourWithTheSystemPicker)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     // «Настройка», its last item «Цвет кубиков и фона...».
     for (const char *key : {"F10", "Right", "Return", "Up", "Return"})
@@ -294,7 +294,7 @@ TEST_F(WineGameTest, TheClickIsHeardWhileSoundIsOnAndNotOnceItIsOff)
     Recording recording(sessionEnvironment());
     QString why;
     ASSERT_TRUE(recording.start(&why)) << why.toStdString();
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     game::Grid board = dealtBoard(Seed);
     const auto playBiggest = [&] {
         const e2e::Cell cell = biggestGroup(board).front();
@@ -409,7 +409,7 @@ std::string iconMismatch(const std::vector<uint32_t> &shown, int size)
 
 TEST_F(WineGameTest, EveryCloseOfASmallWindowCancelsItAndTheGameAnswers)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     struct Case
     {
         const SmallWindow *window;
@@ -474,7 +474,7 @@ TEST_F(WineGameTest, EveryCloseOfASmallWindowCancelsItAndTheGameAnswers)
 
 TEST_F(WineGameTest, TheWindowCarriesTheGamesIconAtTheSystemsSizes)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     std::map<int, std::vector<uint32_t>> icons;
     ASSERT_TRUE(e2e::waitUntil([&] { return !(icons = windowIcons(game.desktop().environment(), game.window())).empty(); }, 20s))
         << "no _NET_WM_ICON";
@@ -488,7 +488,7 @@ TEST_F(WineGameTest, TheWindowCarriesTheGamesIconAtTheSystemsSizes)
 
 TEST_F(WineGameTest, TheTooltipSaysTheSquareOfTheGroupsSize)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     // The biggest group and the smallest of two or more.
     const std::vector<e2e::Group> groups = e2e::groupsOfTwoOrMore(toE2e(board));
@@ -507,7 +507,7 @@ TEST_F(WineGameTest, TheTooltipSaysTheSquareOfTheGroupsSize)
 
 TEST_F(WineGameTest, APressOnOneGroupAndAReleaseOnAnotherPlaysNothing)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     const std::vector<e2e::Group> groups = e2e::groupsOfTwoOrMore(toE2e(board));
     ASSERT_GE(groups.size(), 2u);
@@ -524,13 +524,13 @@ TEST_F(WineGameTest, APressOnOneGroupAndAReleaseOnAnotherPlaysNothing)
 
 TEST_F(WineGameTest, SpacePlaysAsReturnDoes)
 {
-    startGame();
-    playFirstGroupByKeys(QStringLiteral("space"));
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    ASSERT_NO_FATAL_FAILURE(playFirstGroupByKeys(QStringLiteral("space")));
 }
 
 TEST_F(WineGameTest, AMarkedGroupStaysPressedWhenTheSystemColoursChange)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     const e2e::Group group = biggestGroup(board);
     ASSERT_TRUE(game.desktop().movePointer(game.cellCentre(group.front().col, group.front().row)));
@@ -554,7 +554,7 @@ TEST_F(WineGameTest, AMarkedGroupStaysPressedWhenTheSystemColoursChange)
 
 TEST_F(WineGameTest, TheColourDialogsKeysGoAsOnLinux)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const game::Grid board = dealtBoard(Seed);
     const auto openWithAPick = [&]() -> std::optional<WindowId> {
         if (!game.keys(Colours.keys))
@@ -620,7 +620,7 @@ QRect whiteBox(const QImage &image, const QRect &area)
 // keyboard's row, which the keys move as on Linux and stop at either end.
 TEST_F(WineGameTest, TheLeaderTablesKeysMoveItsFramedRowAsOnLinux)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_TRUE(game.keys(Leaders.keys));
     const std::optional<WindowId> window = game.waitForWindow(Leaders.caption);
     ASSERT_TRUE(window);
@@ -684,7 +684,7 @@ TEST_F(WineGameTest, TheLeaderTablesKeysMoveItsFramedRowAsOnLinux)
 
 TEST_F(WineGameTest, TheSmallWindowsStayForAHeldKeyAndAReleaseTheyDidNotSee)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const QProcessEnvironment &env = game.desktop().environment();
     const auto xdotool = [&](const QStringList &args) { return e2e::runTool(QStringLiteral("xdotool"), args, env).ok(); };
     // Each round leaves the window open, then Esc closes it: had the stray input closed it, that
@@ -732,7 +732,7 @@ TEST_F(WineGameTest, TheSmallWindowsStayForAHeldKeyAndAReleaseTheyDidNotSee)
 
 TEST_F(WineGameTest, TheNameBoxTakesOnlyWhatTheTableFileHolds)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     QString why;
     const std::optional<int> points = game.playToTheEndByKeys(dealtBoard(Seed), &why);
     ASSERT_TRUE(points) << why.toStdString();
@@ -764,7 +764,7 @@ TEST_F(WineGameTest, TheNameBoxTakesOnlyWhatTheTableFileHolds)
 // (The system menu's and the task bar's Close do nothing to a window a modal one has disabled.)
 TEST_F(WineGameTest, AskedToCloseOverTheAboutBoxTheGameEnds)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     ASSERT_TRUE(game.keys(About.keys));
     ASSERT_TRUE(game.waitForWindow(About.caption));
     const e2e::Outcome sent = probe({QStringLiteral("close"), QStringLiteral("GrimzyMain")});
@@ -775,7 +775,7 @@ TEST_F(WineGameTest, AskedToCloseOverTheAboutBoxTheGameEnds)
 
 TEST_F(WineGameTest, AskedToCloseOverANewEntryTheGameKeepsTheTypedName)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     QString why;
     const std::optional<int> points = game.playToTheEndByKeys(dealtBoard(Seed), &why);
     ASSERT_TRUE(points) << why.toStdString();
@@ -799,7 +799,7 @@ TEST_F(WineGameTest, AskedToCloseOverANewEntryTheGameKeepsTheTypedName)
 
 TEST_F(WineGameTest, ClosedWhileMinimisedTheWindowKeepsItsPlace)
 {
-    startGame();
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const e2e::Outcome minimised = probe({QStringLiteral("minimise"), QStringLiteral("GrimzyMain")});
     ASSERT_TRUE(minimised.ok()) << minimised.err.toStdString();
     // Closed as the task bar closes a minimised window. (Wine's work area is the whole screen

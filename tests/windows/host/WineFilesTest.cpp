@@ -106,7 +106,7 @@ protected:
 TEST_F(WineFilesTest, EscWritesTheSettingsFileTheLinuxGameWritesAndReads)
 {
     WineGame game;
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
     ASSERT_TRUE(game.waitForExit()) << "Esc did not close the game";
     const QByteArray written = game.readFile(QStringLiteral("Grimzy.ini"));
@@ -120,7 +120,7 @@ TEST_F(WineFilesTest, AWholeGameByKeysEntersTheTableAsTheLinuxGameWritesIt)
 {
     WineGame game;
     ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     int score = 0;
     ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Ivan Petrov"), &score));
     store::RecordTable expected{};
@@ -166,7 +166,7 @@ TEST_F(WineFilesTest, FilesTheLinuxSideWroteAreReadAndKeptByteForByte)
     const std::string linuxTable = store::serializeRecords(table);
     ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(linuxTable)));
 
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     display::ColorScheme scheme;
     scheme.Colors = chosen.colors;
     QString why;
@@ -202,7 +202,7 @@ TEST_F(WineFilesTest, AFailedWriteShowsTheErrorBoxAndTheWindowStays)
     // Wine takes a file that no one may write for one with the read-only attribute, which every
     // write of Windows' refuses, also for the administrator.
     ASSERT_TRUE(QFile::setPermissions(game.file(QStringLiteral("Grimzy.ini")), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     ASSERT_TRUE(game.keys({QStringLiteral("Escape")}));
     const std::optional<WindowId> box = game.waitForWindow(QStringLiteral("Гримзы"));
     ASSERT_TRUE(box) << "no error box";
@@ -232,14 +232,14 @@ TEST_F(WineFilesTest, TwoCopiesFinishingIntoOneTableLoseNothing)
 {
     WineGame first;
     ASSERT_NO_FATAL_FAILURE(writeQuickSettings(first));
-    startGame(first);
+    ASSERT_NO_FATAL_FAILURE(startGame(first));
     // The second copy in the first one's folder, with its table read before the first one writes,
     // its window beside the first one's: a settings file the first one has not read places it.
     store::Settings beside = quickSettings();
     beside.x = 900;
     ASSERT_TRUE(first.writeFile(QStringLiteral("Grimzy.ini"), toBytes(firstSave(beside))));
     WineGame second(first.folder());
-    startGame(second);
+    ASSERT_NO_FATAL_FAILURE(startGame(second));
     // Left behind by a copy that died during a save: taken over and cleared by the next one.
     ASSERT_TRUE(first.writeFile(QStringLiteral("Record.dat.lock"), {}));
     ASSERT_TRUE(first.writeFile(QStringLiteral("Record.dat.0badc0de.tmp"), "half a table"));
@@ -359,7 +359,7 @@ TEST_F(WineFilesTest, APositionOffEveryMonitorIsBroughtBackOntoOne)
     away.x = 9000;
     away.y = -4000;
     ASSERT_TRUE(game.writeFile(QStringLiteral("Grimzy.ini"), toBytes(firstSave(away))));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     const QRect board = game.boardRect();
     const QRect screen(QPoint(0, 0), QSize(2560, 1600)); // the session's Xvfb
     EXPECT_TRUE(screen.contains(board)) << board.x() << ',' << board.y();
@@ -382,7 +382,7 @@ TEST_F(WineFilesTest, AScoreOutsideTheTableSaysTheGameIsOverAndWritesNothing)
     const std::string full = store::serializeRecords(table);
     ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(full)));
     ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     QString why;
     ASSERT_TRUE(game.playToTheEndByKeys(dealtBoard(Seed), &why)) << why.toStdString();
     // «Игра окончена...» in the game's message box, captioned with its title.
@@ -403,7 +403,7 @@ TEST_F(WineFilesTest, TheLeaderWindowFromTheMenuShowsTheTableAndClosesOnAClickOr
     table[0].setName("Lena");
     table[0].Points = 4096;
     ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(store::serializeRecords(table))));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     for (const bool byClick : {true, false}) {
         SCOPED_TRACE(byClick ? "click" : "Esc");
         // «Игра», its second item «Таблица лидеров...».
@@ -479,7 +479,7 @@ TEST_F(WineFilesTest, ATableAnotherCopyHoldsLockedIsLeftAsItIsAndTheLockErrorSho
     const std::string table = defaultTable();
     ASSERT_TRUE(game.writeFile(QStringLiteral("Record.dat"), toBytes(table)));
     ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     OtherCopyHolding other(game.file(QStringLiteral("Record.dat.lock")));
     ASSERT_TRUE(other.held()) << "lock_holder.exe did not take the lock";
     int score = 0;
@@ -522,7 +522,7 @@ TEST_F(WineFilesTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
         const ImmutableFolder locked(appData);
         if (!locked.made())
             GTEST_SKIP() << "chattr +i is not allowed here";
-        startGame(game);
+        ASSERT_NO_FATAL_FAILURE(startGame(game));
         ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Inplace"), &score));
         store::RecordTable expected{};
         store::resetRecords(expected);
@@ -561,7 +561,7 @@ TEST_F(WineFilesTest, AReadOnlyTableIsNotReadAndItsFailedWriteLeavesItAsItIs)
     ASSERT_TRUE(QFile::setPermissions(game.file(QStringLiteral("Record.dat")),
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_NO_FATAL_FAILURE(writeQuickSettings(game));
-    startGame(game);
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
     int score = 0;
     // Not read: the table is the default one, which the score enters.
     ASSERT_NO_FATAL_FAILURE(finishIntoTheTable(game, QStringLiteral("Reader"), &score));
