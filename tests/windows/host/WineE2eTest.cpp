@@ -440,8 +440,9 @@ TEST_F(WineGameTest, EveryCloseOfASmallWindowCancelsItAndTheGameAnswers)
         if (c.window == &Leaders) {
             // Made for each showing: the window of the showing before is gone, not only hidden
             // (Wine 10 leaves a hidden window on the X screen).
-            if (leaderWindow)
+            if (leaderWindow) {
                 EXPECT_FALSE(isMapped(game.desktop().environment(), *leaderWindow));
+            }
             leaderWindow = window;
         }
         if (QByteArray(c.how) == "alt+F4") {
