@@ -93,8 +93,15 @@ bool TMainFrm::registerClass(HINSTANCE instance)
 void TMainFrm::useIcons(UINT dpi)
 {
     // The title bar, the task bar and Alt+Tab take these sizes at this dpi.
-    HICON big = gameIcon(GetSystemMetricsForDpi(SM_CXICON, dpi));
-    HICON smallIcon = gameIcon(GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    const int bigSize = GetSystemMetricsForDpi(SM_CXICON, dpi);
+    const int smallSize = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+    // The class's icons are the system's sizes: a window on a monitor of the system's resolution
+    // shows those until it has been on another (a window's own icon, set, costs its start time).
+    if (!m_icons[0] && !m_icons[1] && bigSize == GetSystemMetrics(SM_CXICON)
+        && smallSize == GetSystemMetrics(SM_CXSMICON))
+        return;
+    HICON big = gameIcon(bigSize);
+    HICON smallIcon = gameIcon(smallSize);
     if (big)
         SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     if (smallIcon)
